@@ -1,0 +1,16 @@
+#pragma once
+
+#include "document/textfiles.h"
+
+// The calculator's small font fits 23 characters on a row.
+constexpr int kDisplayLineWidth = 23;
+
+inline const QString kLineFileName = QStringLiteral("temp.ett");
+
+// Re-cuts the body of the document at `cheminDocument` (everything after its
+// two header lines) into display lines of at most 23 characters, cut at fixed
+// positions, and writes them to temp.ett in `dossierTravail`, one per line.
+// Returns NbLignes, the number of display lines written (at least 1). Yields
+// just before every 20th body line is read. Throws FileError.
+int DecouperLignes(const QString &cheminDocument, const QString &dossierTravail,
+                   const YieldFn &yield = {});

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Documents are stored one byte per character in Windows-1252, the code page
+// the calculator texts were always typed in. These two functions are the only
+// place where the editor's strings meet the bytes on disk.
+//
+// Every byte 0x00-0xFF decodes to a character that encodes back to the same
+// byte, so any file survives Open followed by Save. The five bytes that
+// Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1
+// control characters of the same value.
+//
+// A line feed that is not part of a line end is an ordinary character of a
+// line. The text widget would take '\n' for a line break, so such a byte is
+// decoded to U+2028 LINE SEPARATOR, which the widget keeps inside its line,
+// and U+2028 encodes back to 0x0A.
+namespace codepage {
+
+QString decodeText(QByteArrayView bytes);
+
+// Characters that Windows-1252 cannot hold become '?'; `replaced`, when given,
+// receives how many there were (a surrogate pair counts once).
+QByteArray encodeText(QStringView text, qsizetype *replaced = nullptr);
+
+} // namespace codepage

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "textfiles.h"
+
+#include <QString>
+
+#include <optional>
+
+// The small interfaces through which the window's commands reach the window
+// and the platform. The main window implements them with Qt widgets and
+// dialogs; tests implement them with scripted stand-ins.
+
+// The texts of the window's fields. The body uses '\n' between its lines and
+// U+2028 for a line feed inside a line (see codepage.h).
+class DocumentFields
+{
+public:
+    virtual ~DocumentFields() = default;
+
+    virtual QString programName() const = 0;             // txtNomprog, at most 20 characters
+    virtual void setProgramName(const QString &text) = 0; // cut to the field's limit
+    virtual QString calcName() const = 0;                // TxtNomFic, at most 8 characters
+    virtual void setCalcName(const QString &text) = 0;
+    virtual QString body() const = 0;                    // TxtCorps
+    virtual void setBody(const QString &text) = 0;
+    virtual void appendToBody(const QString &text) = 0;  // at the end, without a separator
+};
+
+// What a file dialog is asked for, and what it gives back.
+struct FileDialogRequest
+{
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    QString title;
+    bool mustExist = false;         // Open and Import
+    bool confirmOverwrite = false;  // Save As
+    QString initialName;
+    QString initialDir;
+    QString defaultSuffix = QStringLiteral("txt");
+    QString filter = QStringLiteral("Text file (*.txt)");
+};
+
+struct FileChoice
+{
+    QString fullPath;
+    QString fileTitle; // the name without its folder
+};
+
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    // Empty when the user cancels.
+    virtual std::optional<FileChoice> choose(const FileDialogRequest &request) = 0;
+};
+
+// The busy state of the window. Calls nest: the window is enabled again, and
+// a pointer back to normal, only when every disable or hourglass call has been
+// matched by its end call, so a Save run inside a compile leaves the window
+// disabled until the compile ends.
+class BusyState
+{
+public:
+    virtual ~BusyState() = default;
+
+    virtual void disableWindow() = 0;
+    virtual void enableWindow() = 0;
+    virtual void beginWindowHourglass() = 0;       // the main window's own pointer
+    virtual void endWindowHourglass() = 0;
+    virtual void beginApplicationHourglass() = 0;  // the application-wide pointer
+    virtual void endApplicationHourglass() = 0;
+    virtual void yield() = 0;                      // process pending events, return
+};
+
+// Messages to the user.
+class Messages
+{
+public:
+    virtual ~Messages() = default;
+    virtual void showError(const QString &title, const QString &text) = 0;
+    virtual void showWarning(const QString &title, const QString &text) = 0;
+};

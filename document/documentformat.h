@@ -1,0 +1,35 @@
+#pragma once
+
+#include "textfiles.h"
+
+#include <QByteArray>
+
+// A document file is plain text: the program name, the calculator file name,
+// then the body, every line ending in CR LF. All three are bytes in the
+// document code page (see codepage.h).
+struct DocumentBytes
+{
+    QByteArray programName;
+    QByteArray calcName;
+    QByteArray body; // lines separated by CR LF, no final line end of its own
+};
+
+// Body lines are read in passes; before every 20th one the reader yields so
+// that a long load keeps the window painted.
+constexpr int kLinesPerYield = 20;
+
+// Writes the document through a temporary file that replaces `path` only when
+// complete. `afterHeader` runs between the header lines and the body.
+void writeDocument(const QString &path, const DocumentBytes &document,
+                   const YieldFn &afterHeader = {}); // throws FileError
+
+using LineSink = std::function<void(const QByteArray &line)>;
+
+// Reads lines up to the end of the file, at least one, handing each to
+// `onLine`; calls `yield` just before every 20th line is read.
+void readBodyLines(LineReader &reader, const LineSink &onLine, const YieldFn &yield = {});
+
+// The three ways of reading a document file, as whole values. The commands of
+// the window read line by line instead, to show a long file while it loads.
+DocumentBytes readDocument(const QString &path); // header lines, then body
+QByteArray readPlainText(const QString &path);   // every line is body

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QFileDevice;
+
+// Lets the window repaint during long work: processes pending events, returns.
+using YieldFn = std::function<void()>;
+
+// Paths are a folder, the separator and a name, nothing more: a folder that
+// already ends in a separator gets a second one.
+inline const QString kPathSeparator = QStringLiteral("/");
+inline QString joinPath(const QString &folder, const QString &name)
+{
+    return folder + kPathSeparator + name;
+}
+
+// Reads a text file line by line. A line ends at CR LF or at a CR alone; a
+// line feed on its own is an ordinary character. The last line needs no line
+// end, and the file is at its end when no byte follows the line just read.
+class LineReader
+{
+public:
+    explicit LineReader(const QString &path); // throws FileError
+    ~LineReader();
+
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
+
+    bool atEnd();
+    // Reads the next line into `line` (its capacity is reused). Reading when
+    // the file is at its end throws FileError, as does a failing read.
+    void readLine(QByteArray &line);
+    QByteArray readLine();
+
+    QString path() const { return m_path; }
+    qint64 lineNumber() const { return m_lineNumber; }
+
+private:
+    bool fill();
+
+    QString m_path;
+    std::unique_ptr<QFileDevice> m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_eof = false;
+    qint64 m_lineNumber = 0;
+};
+
+// Writes a text file through a buffer of its own. Direct mode creates or
+// empties the file at once; Atomic mode writes a temporary file that replaces
+// the target only when finish() succeeds, so a failure leaves the old file.
+class LineWriter
+{
+public:
+    enum class Mode { Direct, Atomic };
+
+    explicit LineWriter(const QString &path, Mode mode = Mode::Direct); // throws FileError
+    ~LineWriter(); // without finish(): an atomic write is dropped
+
+    LineWriter(const LineWriter &) = delete;
+    LineWriter &operator=(const LineWriter &) = delete;
+
+    void write(QByteArrayView bytes);
+    void writeLine(QByteArrayView line); // the line, then CR LF
+    void finish();                       // throws FileError
+
+private:
+    void flush();
+
+    QString m_path;
+    std::unique_ptr<QFileDevice> m_file;
+    QByteArray m_buffer;
+    bool m_finished = false;
+};
