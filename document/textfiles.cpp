@@ -98,9 +98,9 @@ LineWriter::~LineWriter()
 {
     if (m_finished)
         return;
+    // A QSaveFile drops its temporary file when destroyed without commit().
     if (auto *saveFile = qobject_cast<QSaveFile *>(m_file.get()))
         saveFile->cancelWriting();
-    m_file->close();
 }
 
 void LineWriter::write(QByteArrayView bytes)

@@ -1,0 +1,170 @@
+#include "document/codepage.h"
+#include "document/documentformat.h"
+#include "document/fileerror.h"
+#include "testfiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestDocumentFormat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void writesHeaderAndBody_data();
+    void writesHeaderAndBody();
+    void readsLinesByTheLineRule_data();
+    void readsLinesByTheLineRule();
+    void readingPastTheEndFails_data();
+    void readingPastTheEndFails();
+    void failedWriteKeepsThePreviousFile();
+    void saveThenOpenGivesTheSameDocument_data();
+    void saveThenOpenGivesTheSameDocument();
+    void codePageKeepsEveryByte();
+    void codePageCountsWhatItCannotHold();
+
+private:
+    QString path(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
+    QString writeRaw(const QByteArray &bytes)
+    {
+        writeBytes(path("raw.txt"), bytes);
+        return path("raw.txt");
+    }
+    static QByteArray contents(const QString &fileName) { return readBytes(fileName); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestDocumentFormat::writesHeaderAndBody_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("two lines") << QByteArray("Hello\r\nWorld") << QByteArray("Notitle\r\nnotitle\r\nHello\r\nWorld\r\n");
+    QTest::newRow("empty") << QByteArray() << QByteArray("Notitle\r\nnotitle\r\n\r\n");
+    QTest::newRow("final break") << QByteArray("Hello\r\n") << QByteArray("Notitle\r\nnotitle\r\nHello\r\n\r\n");
+    QTest::newRow("tabs, blanks, lone LF kept") << QByteArray("\tx  \ny ") << QByteArray("Notitle\r\nnotitle\r\n\tx  \ny \r\n");
+}
+
+void TestDocumentFormat::writesHeaderAndBody()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, expected);
+    int yields = 0;
+    writeDocument(path("doc.txt"), {"Notitle", "notitle", body}, [&] { ++yields; });
+    QCOMPARE(contents(path("doc.txt")), expected);
+    QCOMPARE(yields, 1);
+}
+
+void TestDocumentFormat::readsLinesByTheLineRule_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArrayList{"a", "b"};
+    QTest::newRow("CR alone") << QByteArray("a\rb\r") << QByteArrayList{"a", "b"};
+    QTest::newRow("LF alone is a character") << QByteArray("a\nb\n") << QByteArrayList{"a\nb\n"};
+    QTest::newRow("no final line end") << QByteArray("a\r\nb") << QByteArrayList{"a", "b"};
+    QTest::newRow("CR LF CR LF at the end") << QByteArray("a\r\n\r\n") << QByteArrayList{"a", ""};
+    QTest::newRow("LF CR is a character then an end") << QByteArray("a\n\rb") << QByteArrayList{"a\n", "b"};
+    QTest::newRow("byte-order mark stays") << QByteArray("\xEF\xBB\xBFx\r\n") << QByteArrayList{"\xEF\xBB\xBFx"};
+}
+
+void TestDocumentFormat::readsLinesByTheLineRule()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArrayList, lines);
+    LineReader reader(writeRaw(file));
+    QByteArrayList read;
+    while (!reader.atEnd())
+        read << reader.readLine();
+    QCOMPARE(read, lines);
+}
+
+void TestDocumentFormat::readingPastTheEndFails_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("asDocument");
+    QTest::newRow("open: empty") << QByteArray() << true;
+    QTest::newRow("open: one line") << QByteArray("name\r\n") << true;
+    QTest::newRow("open: two lines") << QByteArray("name\r\nfile\r\n") << true;
+    QTest::newRow("import: empty") << QByteArray() << false;
+}
+
+void TestDocumentFormat::readingPastTheEndFails()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, asDocument);
+    const QString name = writeRaw(file);
+    try {
+        asDocument ? (void)readDocument(name) : (void)readPlainText(name);
+        QFAIL("reading past the end went unnoticed");
+    } catch (const FileError &error) {
+        QVERIFY2(error.message().contains(name), qPrintable(error.message()));
+    }
+}
+
+void TestDocumentFormat::failedWriteKeepsThePreviousFile()
+{
+    writeDocument(path("doc.txt"), {"old", "old", "kept"});
+    try {
+        writeDocument(path("doc.txt"), {"new", "new", "lost"}, [] { throw FileError("disk full"); });
+        QFAIL("the error was swallowed");
+    } catch (const FileError &) {
+    }
+    QCOMPARE(contents(path("doc.txt")), QByteArray("old\r\nold\r\nkept\r\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"doc.txt"});
+}
+
+void TestDocumentFormat::saveThenOpenGivesTheSameDocument_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("readBack");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("blank lines, breaks at both ends") << QByteArray("\r\na\r\n\r\nb\r\n\r\n") << QByteArray("\r\na\r\n\r\nb\r\n\r\n");
+    QTest::newRow("CR alone becomes CR LF") << QByteArray("a\rb") << QByteArray("a\r\nb");
+    QTest::newRow("LF alone stays in its line") << QByteArray("a\nb") << QByteArray("a\nb");
+}
+
+void TestDocumentFormat::saveThenOpenGivesTheSameDocument()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, readBack);
+    writeDocument(path("doc.txt"), {"Program", "file", body});
+    const DocumentBytes document = readDocument(path("doc.txt"));
+    QCOMPARE(document.programName, QByteArray("Program"));
+    QCOMPARE(document.calcName, QByteArray("file"));
+    QCOMPARE(document.body, readBack);
+}
+
+void TestDocumentFormat::codePageKeepsEveryByte()
+{
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte)
+        all.append(char(byte));
+    const QString text = codepage::decodeText(all);
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(text.at(0x80), QChar(0x20AC));
+    QCOMPARE(text.at(0x81), QChar(0x81));
+    qsizetype replaced = -1;
+    QCOMPARE(codepage::encodeText(text, &replaced), all);
+    QCOMPARE(replaced, 0);
+}
+
+void TestDocumentFormat::codePageCountsWhatItCannotHold()
+{
+    qsizetype replaced = 0;
+    const QString text = QStringLiteral("a\u4E2D\U0001F600é\u0080");
+    QCOMPARE(codepage::encodeText(text, &replaced), QByteArray("a??\xE9?"));
+    QCOMPARE(replaced, 3);
+}
+
+QTEST_GUILESS_MAIN(TestDocumentFormat)
+#include "tst_documentformat.moc"
