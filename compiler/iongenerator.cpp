@@ -2,8 +2,6 @@
 
 #include "linesplitter.h"
 
-#include <cstdio>
-
 namespace {
 
 // Pen row of each place on a screen, as the high byte of "ld hl,RRCCh".
@@ -12,21 +10,63 @@ constexpr const char *PositionsY[kLinesPerScreen] = {
 };
 
 // "lng" labels have at least three digits: lng001, lng999, lng1000.
-QByteArray labelText(int number)
+template <typename Out>
+void writeLabelText(Out &out, int number)
 {
-    char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%03d", number);
-    return QByteArray(digits, length);
+    char digits[12];
+    char *first = digits + sizeof digits;
+    do {
+        *--first = char('0' + number % 10);
+        number /= 10;
+    } while (number > 0 || digits + sizeof digits - first < 3);
+    out.write(QByteArrayView(first, digits + sizeof digits - first));
 }
+
+// Works on a LineWriter or on a ByteSink: a text can hold hundreds of
+// thousands of lines, so the source is written piece by piece.
+template <typename Out>
+void writeString(Out &out, QByteArrayView text)
+{
+    qsizetype start = 0;
+    bool first = true;
+    auto separate = [&] {
+        if (!first)
+            out.write(",");
+        first = false;
+    };
+    for (;;) {
+        const qsizetype quote = text.indexOf('"', start);
+        const qsizetype end = quote < 0 ? text.size() : quote;
+        // An empty piece is only written when the text has no quote at all,
+        // so that the empty string stays "".
+        if (end > start || (quote < 0 && first)) {
+            separate();
+            out.write("\"");
+            out.write(text.sliced(start, end - start));
+            out.write("\"");
+        }
+        if (quote < 0)
+            break;
+        separate();
+        out.write("34");
+        start = quote + 1;
+    }
+    out.write(",0");
+}
+
+struct ByteSink
+{
+    QByteArray bytes;
+    void write(QByteArrayView piece) { bytes.append(piece); }
+};
 
 void writeDrawingLine(LineWriter &source, int place, int label)
 {
-    QByteArray line = "    ld hl,";
-    line += PositionsY[place];
-    line += "01h \\ ld (pencol),hl \\ ld hl,lng";
-    line += labelText(label);
-    line += " \\ bcall(_vputs)";
-    source.writeLine(line);
+    source.write("    ld hl,");
+    source.write(PositionsY[place]);
+    source.write("01h \\ ld (pencol),hl \\ ld hl,lng");
+    writeLabelText(source, label);
+    source.writeLine(" \\ bcall(_vputs)");
 }
 
 void writeEndOfScreen(LineWriter &source)
@@ -37,33 +77,11 @@ void writeEndOfScreen(LineWriter &source)
 
 } // namespace
 
-void appendAsmString(QByteArray &out, QByteArrayView text)
+QByteArray asmString(QByteArrayView text)
 {
-    qsizetype start = 0;
-    bool first = true;
-    auto separate = [&] {
-        if (!first)
-            out += ',';
-        first = false;
-    };
-    for (;;) {
-        const qsizetype quote = text.indexOf('"', start);
-        const qsizetype end = quote < 0 ? text.size() : quote;
-        // An empty piece is only written when the text has no quote at all,
-        // so that the empty string stays "".
-        if (end > start || (quote < 0 && first)) {
-            separate();
-            out += '"';
-            out.append(text.sliced(start, end - start));
-            out += '"';
-        }
-        if (quote < 0)
-            break;
-        separate();
-        out += "34";
-        start = quote + 1;
-    }
-    out += ",0";
+    ByteSink sink;
+    writeString(sink, text);
+    return sink.bytes;
 }
 
 int GenererSourceIon(const QString &dossierTravail, const QByteArray &entete,
@@ -75,9 +93,9 @@ int GenererSourceIon(const QString &dossierTravail, const QByteArray &entete,
 
     source.write(entete);
     source.writeLine("");
-    QByteArray description = " .db ";
-    appendAsmString(description, nomProgramme);
-    source.writeLine(description);
+    source.write(" .db ");
+    writeString(source, nomProgramme);
+    source.writeLine("");
     source.writeLine("debut:");
     source.writeLine("   bcall(_indicatorOff)");
     source.writeLine("   bcall(_clrlcdf)");
@@ -100,16 +118,17 @@ int GenererSourceIon(const QString &dossierTravail, const QByteArray &entete,
     writeEndOfScreen(source);
     source.writeLine("   ret");
 
-    QByteArray line;
-    QByteArray entry;
+    QByteArray text;
     for (int i = 1; i <= nbLignes; ++i) {
         if (yield)
             yield();
-        source.writeLine("lng" + labelText(i) + ':');
-        lines.readLine(line);
-        entry = "    .db ";
-        appendAsmString(entry, line);
-        source.writeLine(entry);
+        source.write("lng");
+        writeLabelText(source, i);
+        source.writeLine(":");
+        lines.readLine(text);
+        source.write("    .db ");
+        writeString(source, text);
+        source.writeLine("");
     }
     source.writeLine(".end");
     source.writeLine("END");

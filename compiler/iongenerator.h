@@ -27,10 +27,10 @@ constexpr int kLinesPerScreen = 10;
 // still gets a last, empty screen that waits for a key.
 constexpr int nbEcransFor(int nbLignes) { return nbLignes / kLinesPerScreen + 1; }
 
-// Writes the assembler string for `text` followed by ",0". A double quote
-// cannot stand inside a string, so it is written as the byte 34 between the
-// pieces around it: a"b gives "a",34,"b",0.
-void appendAsmString(QByteArray &out, QByteArrayView text);
+// The assembler string for `text` followed by ",0", as the source writes it.
+// A double quote cannot stand inside a string, so it is written as the byte
+// 34 between the pieces around it: a"b gives "a",34,"b",0.
+QByteArray asmString(QByteArrayView text);
 
 // Writes tmp.z80 in `dossierTravail` from the header template, the program
 // name and the first `nbLignes` lines of temp.ett there. Hands NbEcrans to

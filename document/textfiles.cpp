@@ -11,6 +11,15 @@ namespace {
 
 constexpr qsizetype kBufferSize = 256 * 1024;
 
+// QByteArray::append goes through a general insert; lines are appended
+// often enough for a plain copy to matter.
+void appendBytes(QByteArray &to, const char *from, qsizetype count)
+{
+    const qsizetype size = to.size();
+    to.resize(size + count);
+    std::memcpy(to.data() + size, from, count);
+}
+
 QString describe(const QString &action, const QString &path, const QString &reason)
 {
     return QStringLiteral("Cannot %1 \"%2\": %3").arg(action, path, reason);
@@ -61,11 +70,11 @@ void LineReader::readLine(QByteArray &line)
         const qsizetype available = m_buffer.size() - m_pos;
         const auto *cr = static_cast<const char *>(std::memchr(start, '\r', available));
         if (!cr) {
-            line.append(start, available);
+            appendBytes(line, start, available);
             m_pos = m_buffer.size();
             continue;
         }
-        line.append(start, cr - start);
+        appendBytes(line, start, cr - start);
         m_pos += (cr - start) + 1;
         if (m_pos == m_buffer.size())
             fill();
@@ -91,7 +100,7 @@ LineWriter::LineWriter(const QString &path, Mode mode)
         m_file = std::make_unique<QFile>(path);
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw FileError(describe(QStringLiteral("write"), path, m_file->errorString()));
-    m_buffer.reserve(kBufferSize);
+    m_buffer.resize(kBufferSize);
 }
 
 LineWriter::~LineWriter()
@@ -103,31 +112,25 @@ LineWriter::~LineWriter()
         saveFile->cancelWriting();
 }
 
-void LineWriter::write(QByteArrayView bytes)
+void LineWriter::writeThroughBuffer(QByteArrayView bytes)
 {
-    if (m_buffer.size() + bytes.size() > kBufferSize)
-        flush();
-    if (bytes.size() >= kBufferSize) {
+    flush();
+    if (bytes.size() >= m_buffer.size()) {
         if (m_file->write(bytes.data(), bytes.size()) != bytes.size())
             throw FileError(describe(QStringLiteral("write"), m_path, m_file->errorString()));
         return;
     }
-    m_buffer.append(bytes.data(), bytes.size());
-}
-
-void LineWriter::writeLine(QByteArrayView line)
-{
-    write(line);
-    write("\r\n");
+    std::memcpy(m_buffer.data(), bytes.data(), bytes.size());
+    m_used = bytes.size();
 }
 
 void LineWriter::flush()
 {
-    if (m_buffer.isEmpty())
+    if (m_used == 0)
         return;
-    if (m_file->write(m_buffer) != m_buffer.size())
+    if (m_file->write(m_buffer.constData(), m_used) != m_used)
         throw FileError(describe(QStringLiteral("write"), m_path, m_file->errorString()));
-    m_buffer.resize(0);
+    m_used = 0;
 }
 
 void LineWriter::finish()

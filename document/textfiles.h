@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -65,15 +66,30 @@ public:
     LineWriter(const LineWriter &) = delete;
     LineWriter &operator=(const LineWriter &) = delete;
 
-    void write(QByteArrayView bytes);
-    void writeLine(QByteArrayView line); // the line, then CR LF
+    void write(QByteArrayView bytes)
+    {
+        // Inline for the common case: the generator writes millions of pieces.
+        if (m_used + bytes.size() <= m_buffer.size()) {
+            std::memcpy(m_buffer.data() + m_used, bytes.data(), bytes.size());
+            m_used += bytes.size();
+            return;
+        }
+        writeThroughBuffer(bytes);
+    }
+    void writeLine(QByteArrayView line) // the line, then CR LF
+    {
+        write(line);
+        write("\r\n");
+    }
     void finish();                       // throws FileError
 
 private:
+    void writeThroughBuffer(QByteArrayView bytes);
     void flush();
 
     QString m_path;
     std::unique_ptr<QFileDevice> m_file;
     QByteArray m_buffer;
+    qsizetype m_used = 0;
     bool m_finished = false;
 };

@@ -137,9 +137,7 @@ void TestIonGenerator::stringsHoldExactlyTheTextBytes()
 {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, assembler);
-    QByteArray out;
-    appendAsmString(out, text);
-    QCOMPARE(out, assembler);
+    QCOMPARE(asmString(text), assembler);
 }
 
 void TestIonGenerator::hostileTextPassesThroughTheWholeChain()
