@@ -1,0 +1,250 @@
+#include "compilecommand.h"
+
+#include "iongenerator.h"
+#include "linesplitter.h"
+#include "tiprogramfile.h"
+#include "document/codepage.h"
+#include "document/documentcommands.h"
+#include "document/fileerror.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Compile for ion");
+constexpr int kScriptLinesShown = 12;
+constexpr double kPollSeconds = 0.02;
+
+// Keeps the window disabled with the hourglass for as long as it lives, so
+// that every way out of the command ends the busy state.
+class BusyScope
+{
+public:
+    explicit BusyScope(BusyState &busy) : m_busy(busy)
+    {
+        m_busy.beginWindowHourglass();
+        m_busy.disableWindow();
+    }
+    ~BusyScope()
+    {
+        m_busy.enableWindow();
+        m_busy.endWindowHourglass();
+    }
+
+private:
+    BusyState &m_busy;
+};
+
+// What an output file looked like before the script ran, to tell the file
+// that this run writes from one that an earlier compile left behind.
+struct FileStamp
+{
+    bool exists = false;
+    QDateTime modified;
+    qint64 size = 0;
+
+    static FileStamp of(const QString &path)
+    {
+        const QFileInfo info(path);
+        return {info.exists(), info.exists() ? info.lastModified() : QDateTime(), info.size()};
+    }
+    bool operator==(const FileStamp &other) const
+    {
+        return exists == other.exists && modified == other.modified && size == other.size;
+    }
+};
+
+QString lastLines(const QByteArray &output)
+{
+    QStringList lines = codepage::decodeText(output.trimmed()).replace(QChar(0x2028), u'\n').split(u'\n');
+    if (lines.size() > kScriptLinesShown)
+        lines = lines.mid(lines.size() - kScriptLinesShown);
+    const QString text = lines.join(u'\n').trimmed();
+    return text.isEmpty() ? QStringLiteral("(it printed nothing)") : text;
+}
+
+QString describe(const QString &action, const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot %1 \"%2\": %3").arg(action, path, reason);
+}
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(describe(QStringLiteral("read"), path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(describe(QStringLiteral("read"), path, file.errorString()));
+    return bytes;
+}
+
+// Writes through a temporary file, so a failed copy leaves the old target.
+void writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw FileError(describe(QStringLiteral("write"), path, file.errorString()));
+}
+
+void copyFile(const QString &from, const QString &to)
+{
+    // Two spellings of one folder would make the file its own target.
+    const QString fromCanonical = QFileInfo(from).canonicalFilePath();
+    if (!fromCanonical.isEmpty() && fromCanonical == QFileInfo(to).canonicalFilePath())
+        return;
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw FileError(describe(QStringLiteral("read"), from, in.errorString()));
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
+        throw FileError(describe(QStringLiteral("write"), to, out.errorString()));
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size())
+            throw FileError(describe(QStringLiteral("write"), to, out.errorString()));
+    }
+    if (in.error() != QFileDevice::NoError)
+        throw FileError(describe(QStringLiteral("read"), from, in.errorString()));
+    if (!out.commit())
+        throw FileError(describe(QStringLiteral("write"), to, out.errorString()));
+}
+
+} // namespace
+
+CompileCommand::CompileCommand(DocumentCommands &documents, const Platform &platform,
+                               const QString &programFolder, CompileTiming timing)
+    : m_documents(documents), m_platform(platform), m_programFolder(programFolder), m_timing(timing)
+{
+}
+
+void CompileCommand::run()
+{
+    // The calculator name is checked before anything is written.
+    const QString calcName = m_platform.fields.calcName().toUpper();
+    const QString problem = calculatorNameProblem(calcName);
+    if (!problem.isEmpty()) {
+        m_platform.messages.showError(kTitle, problem + QStringLiteral(
+            "\n\nThe field \"Name of the file (ti name)\" gives the program's name on the calculator."));
+        return;
+    }
+
+    BusyScope busy(m_platform.busy);
+    m_platform.busy.yield();
+    try {
+        compile();
+    } catch (const FileError &error) {
+        fail(error.message());
+    }
+}
+
+void CompileCommand::compile()
+{
+    if (m_documents.enregistrer() != DocumentCommands::SaveResult::Saved)
+        return; // cancelled quietly, or the save has said what went wrong
+
+    const YieldFn yield = [this] { m_platform.busy.yield(); };
+    const QString workFolder = m_documents.initDir();
+    const int nbLignes = DecouperLignes(m_documents.cheminFichier(), workFolder, yield);
+    GenererSourceIon(workFolder, kIonHeaderTemplate, codepage::encodeText(m_platform.fields.programName()),
+                     nbLignes, [this](int nbEcrans) { m_platform.results.showScreenCount(nbEcrans); }, yield);
+
+    if (workFolder.toUpper() != m_programFolder.toUpper())
+        copyFile(joinPath(workFolder, kSourceFileName), joinPath(m_programFolder, kSourceFileName));
+
+    wait(m_timing.waitSeconds);
+    if (!runScript())
+        return;
+
+    const QByteArray calcName = m_platform.fields.calcName().toUpper().toLatin1();
+    collectOutput(QStringLiteral(".83p"), calcName);
+    collectOutput(QStringLiteral(".8xp"), calcName);
+    m_platform.busy.yield();
+
+    const QString ti83File = joinPath(workFolder, m_documents.titreFichier() + QStringLiteral(".83p"));
+    m_platform.results.showProgramSize(QFileInfo(ti83File).size());
+}
+
+// Waits while the window keeps repainting; a monotonic clock keeps a change
+// of the system time from shortening or stretching it.
+void CompileCommand::wait(double seconds)
+{
+    const double start = m_platform.clock.seconds();
+    for (;;) {
+        m_platform.busy.yield();
+        if (m_platform.clock.seconds() - start >= seconds)
+            return;
+        m_platform.clock.pause(kPollSeconds);
+    }
+}
+
+bool CompileCommand::runScript()
+{
+    const QString script = joinPath(m_programFolder, kScriptName);
+    if (!QFileInfo::exists(script)) {
+        fail(QStringLiteral("The assembler script \"%1\" is missing.").arg(script));
+        return false;
+    }
+    const QString outputs[] = {
+        joinPath(m_programFolder, kScriptArgument + QStringLiteral(".83p")),
+        joinPath(m_programFolder, kScriptArgument + QStringLiteral(".8xp")),
+    };
+    const FileStamp before[] = {FileStamp::of(outputs[0]), FileStamp::of(outputs[1])};
+
+    QString error;
+    if (!m_platform.script.start(script, {kScriptArgument}, &error)) {
+        fail(describe(QStringLiteral("start"), script, error));
+        return false;
+    }
+    wait(m_timing.waitSeconds);
+
+    // A slow script gets more time instead of having an older result taken
+    // for its own.
+    const double start = m_platform.clock.seconds();
+    while (m_platform.script.isRunning() && m_platform.clock.seconds() - start < m_timing.scriptLimitSeconds) {
+        m_platform.busy.yield();
+        m_platform.clock.pause(kPollSeconds);
+    }
+    if (m_platform.script.isRunning()) {
+        m_platform.script.kill();
+        fail(QStringLiteral("The assembler script did not finish within %1 seconds and was stopped. "
+                            "Nothing was copied. It printed:\n\n%2")
+                 .arg(m_timing.waitSeconds + m_timing.scriptLimitSeconds)
+                 .arg(lastLines(m_platform.script.output())));
+        return false;
+    }
+    if (!m_platform.script.succeeded()) {
+        fail(QStringLiteral("The assembler script failed, so nothing was copied. It printed:\n\n%1")
+                 .arg(lastLines(m_platform.script.output())));
+        return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (!QFileInfo::exists(outputs[i]) || FileStamp::of(outputs[i]) == before[i]) {
+            fail(QStringLiteral("The assembler script did not write \"%1\", so nothing was copied. It printed:\n\n%2")
+                     .arg(outputs[i], lastLines(m_platform.script.output())));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Copies tmp.83p or tmp.8xp into the work folder under the document's base
+// name, with the calculator name as the program's name inside.
+void CompileCommand::collectOutput(const QString &suffix, const QByteArray &calcName)
+{
+    const QString from = joinPath(m_programFolder, kScriptArgument + suffix);
+    const QString to = joinPath(m_documents.initDir(), m_documents.titreFichier() + suffix);
+    QByteArray program = readWholeFile(from);
+    QString reason;
+    if (!renameProgramVariable(program, calcName, &reason))
+        throw FileError(QStringLiteral("\"%1\" is not a usable program file: %2.").arg(from, reason));
+    writeWholeFile(to, program);
+}
+
+void CompileCommand::fail(const QString &text)
+{
+    m_platform.messages.showError(kTitle, text);
+}

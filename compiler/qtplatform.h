@@ -1,0 +1,33 @@
+#pragma once
+
+#include "compileplatform.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+// The compile command's platform on Qt.
+
+class QtScriptProcess : public ScriptProcess
+{
+public:
+    bool start(const QString &program, const QStringList &arguments, QString *error) override;
+    bool isRunning() override;
+    bool succeeded() override;
+    QByteArray output() override;
+    void kill() override;
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+class SteadyClock : public Clock
+{
+public:
+    SteadyClock() { m_timer.start(); }
+    double seconds() override { return m_timer.nsecsElapsed() / 1e9; }
+    void pause(double seconds) override;
+
+private:
+    QElapsedTimer m_timer;
+};
