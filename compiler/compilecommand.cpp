@@ -90,12 +90,14 @@ void writeWholeFile(const QString &path, const QByteArray &bytes)
         throw FileError(describe(QStringLiteral("write"), path, file.errorString()));
 }
 
+bool sameFolder(const QString &a, const QString &b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
 void copyFile(const QString &from, const QString &to)
 {
-    // Two spellings of one folder would make the file its own target.
-    const QString fromCanonical = QFileInfo(from).canonicalFilePath();
-    if (!fromCanonical.isEmpty() && fromCanonical == QFileInfo(to).canonicalFilePath())
-        return;
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         throw FileError(describe(QStringLiteral("read"), from, in.errorString()));
@@ -152,7 +154,11 @@ void CompileCommand::compile()
     GenererSourceIon(workFolder, kIonHeaderTemplate, codepage::encodeText(m_platform.fields.programName()),
                      nbLignes, [this](int nbEcrans) { m_platform.results.showScreenCount(nbEcrans); }, yield);
 
-    if (workFolder.toUpper() != m_programFolder.toUpper())
+    // The script reads the source in its own folder. Folder names are compared
+    // as the folders they name: on a case-sensitive file system "Texts" and
+    // "TEXTS" are two folders, and skipping the copy would assemble a stale
+    // source.
+    if (!sameFolder(workFolder, m_programFolder))
         copyFile(joinPath(workFolder, kSourceFileName), joinPath(m_programFolder, kSourceFileName));
 
     wait(m_timing.waitSeconds);

@@ -6,7 +6,7 @@
 
 // What the compile command needs from the platform besides the window: a
 // process for the assembler script and a monotonic clock. The program uses
-// QProcess and QElapsedTimer (qtplatform.h); tests use scripted stand-ins.
+// QProcess and QElapsedTimer (qtcompileplatform.h); tests use scripted stand-ins.
 
 class ScriptProcess
 {

@@ -26,3 +26,31 @@ inline QByteArray crlfLines(const QByteArrayList &lines)
         bytes += line + "\r\n";
     return bytes;
 }
+
+// A well-formed program file of one variable holding `program`.
+inline QByteArray programFile(bool plus, const QByteArray &name, const QByteArray &program)
+{
+    QByteArray data;
+    auto word = [](QByteArray &to, int value) { to += char(value & 0xFF); to += char(value >> 8); };
+    word(data, plus ? 13 : 11);
+    word(data, program.size() + 2);
+    data += char(0x06);
+    data += name.leftJustified(8, '\0');
+    if (plus)
+        data += QByteArray(2, '\0');
+    word(data, program.size() + 2);
+    word(data, program.size());
+    data += program;
+
+    QByteArray file = plus ? "**TI83F*" : "**TI83**";
+    file += "\x1A\x0A";
+    file += char(0);
+    file += QByteArray("made by a test").leftJustified(42, '\0');
+    word(file, data.size());
+    file += data;
+    int sum = 0;
+    for (char byte : data)
+        sum += quint8(byte);
+    word(file, sum & 0xFFFF);
+    return file;
+}

@@ -1,4 +1,4 @@
-#include "qtplatform.h"
+#include "qtcompileplatform.h"
 
 #include <QThread>
 

@@ -1,0 +1,275 @@
+#include "compiler/compilecommand.h"
+#include "compiler/qtcompileplatform.h"
+#include "document/documentcommands.h"
+#include "scriptedhost.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+struct Fields : DocumentFields
+{
+    QString program = QStringLiteral("Story"), calc = QStringLiteral("story"), text;
+    QString programName() const override { return program; }
+    void setProgramName(const QString &t) override { program = t.left(20); }
+    QString calcName() const override { return calc; }
+    void setCalcName(const QString &t) override { calc = t.left(8); }
+    QString body() const override { return text; }
+    void setBody(const QString &t) override { text = t; }
+    void appendToBody(const QString &t) override { text += t; }
+};
+
+// Counts nesting, as the window does, and records when it is disabled.
+struct Busy : BusyState
+{
+    int disabled = 0, hourglass = 0, appHourglass = 0, yields = 0;
+    bool everDisabled = false;
+    void disableWindow() override { ++disabled; everDisabled = true; }
+    void enableWindow() override { --disabled; }
+    void beginWindowHourglass() override { ++hourglass; }
+    void endWindowHourglass() override { --hourglass; }
+    void beginApplicationHourglass() override { ++appHourglass; }
+    void endApplicationHourglass() override { --appHourglass; }
+    void yield() override { ++yields; }
+};
+
+struct Results : CompileResults
+{
+    QString screens, size;
+    void showScreenCount(int n) override { screens = QString::number(n); }
+    void showProgramSize(qint64 bytes) override { size = QString::number(bytes); }
+};
+
+// A clock that moves only when the command rests.
+struct ScriptedClock : Clock
+{
+    double now = 1000.0;
+    double seconds() override { return now; }
+    void pause(double s) override
+    {
+        now += s;
+        QThread::msleep(1); // a real script still needs real time
+    }
+};
+
+} // namespace
+
+class TestCompileCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void compilesIntoTheWorkFolder();
+    void copiesTheSourceOnlyIntoAnotherFolder_data();
+    void copiesTheSourceOnlyIntoAnotherFolder();
+    void failuresShowAMessageAndCopyNothing_data();
+    void failuresShowAMessageAndCopyNothing();
+    void waitsForASlowScript();
+    void cancelledSaveEndsQuietly();
+    void refusesACalculatorNameTheCalculatorCannotTake_data();
+    void refusesACalculatorNameTheCalculatorCannotTake();
+    void waitsTwoSecondsOnTheClockWhileYielding();
+
+private:
+    // Puts a stand-in asm.bat into the program folder: it runs `body` in
+    // its own folder, where good.83p and good.8xp are ready to be copied.
+    void installScript(const QByteArray &body)
+    {
+        const QString script = m_programDir->filePath("asm.bat");
+        writeBytes(script, "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 9\n" + body + "\n");
+        QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
+    }
+    void compile(const QString &workFolder, CompileTiming timing = {0.05, 5.0})
+    {
+        m_dialogs.answer(QDir(workFolder).filePath("story.txt"));
+        m_documents->setInitDir(workFolder);
+        SteadyClock clock;
+        CompileCommand command(*m_documents, {m_fields, m_busy, m_messages, m_results, m_script, clock},
+                               m_programDir->path(), timing);
+        command.run();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_programDir, m_workDir; // anew for every test
+    Fields m_fields;
+    Busy m_busy;
+    ScriptedDialogs m_dialogs;
+    RecordingMessages m_messages;
+    Results m_results;
+    QtScriptProcess m_script;
+    std::unique_ptr<DocumentCommands> m_documents;
+};
+
+void TestCompileCommand::init()
+{
+    m_programDir = std::make_unique<QTemporaryDir>();
+    m_workDir = std::make_unique<QTemporaryDir>();
+    m_fields = Fields();
+    m_fields.text = QStringLiteral("Hello\nWorld");
+    m_busy = Busy();
+    m_dialogs = ScriptedDialogs();
+    m_messages = RecordingMessages();
+    m_results = Results();
+    m_documents = std::make_unique<DocumentCommands>(m_fields, m_dialogs, m_busy, m_messages);
+    writeBytes(m_programDir->filePath("good.83p"), programFile(false, "TMP", "\xC9"));
+    writeBytes(m_programDir->filePath("good.8xp"), programFile(true, "TMP", "\xC9\xC9"));
+    installScript("cp good.83p tmp.83p && cp good.8xp tmp.8xp");
+}
+
+void TestCompileCommand::compilesIntoTheWorkFolder()
+{
+    compile(m_workDir->path());
+
+    QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
+    QCOMPARE(readBytes(m_workDir->filePath("story.txt")), QByteArray("Story\r\nstory\r\nHello\r\nWorld\r\n"));
+    QCOMPARE(readBytes(m_workDir->filePath("temp.ett")), QByteArray("Hello\r\nWorld\r\n"));
+    QVERIFY(readBytes(m_workDir->filePath("tmp.z80")).contains("lng002:\r\n    .db \"World\",0\r\n"));
+    QCOMPARE(readBytes(m_programDir->filePath("tmp.z80")), readBytes(m_workDir->filePath("tmp.z80")));
+    // Both copies carry the calculator name, upper-cased.
+    QCOMPARE(readBytes(m_workDir->filePath("story.83p")), programFile(false, "STORY", "\xC9"));
+    QCOMPARE(readBytes(m_workDir->filePath("story.8xp")), programFile(true, "STORY", "\xC9\xC9"));
+    QCOMPARE(m_results.screens, QStringLiteral("1"));
+    QCOMPARE(m_results.size, QString::number(programFile(false, "STORY", "\xC9").size()));
+    QVERIFY(m_busy.everDisabled);
+    QCOMPARE(m_busy.disabled, 0);
+    QCOMPARE(m_busy.hourglass, 0);
+}
+
+void TestCompileCommand::copiesTheSourceOnlyIntoAnotherFolder_data()
+{
+    QTest::addColumn<QString>("spelling");
+    QTest::addColumn<bool>("sameFolder");
+    QTest::newRow("the program folder itself") << "%1" << true;
+    QTest::newRow("the program folder spelt with a trailing separator") << "%1/" << true;
+    // Names that differ in letter case are two folders on this file system.
+    QTest::newRow("a folder whose name differs in case only") << "%1/../%2" << false;
+}
+
+void TestCompileCommand::copiesTheSourceOnlyIntoAnotherFolder()
+{
+    QFETCH(QString, spelling);
+    QFETCH(bool, sameFolder);
+    const QString programName = QFileInfo(m_programDir->path()).fileName();
+    const QString otherCase = programName.toUpper() == programName ? programName.toLower() : programName.toUpper();
+    const QString work = spelling.arg(m_programDir->path(), otherCase);
+    QVERIFY(QDir().mkpath(work));
+    writeBytes(m_programDir->filePath("tmp.z80"), "stale source\r\n");
+
+    compile(work);
+
+    QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
+    const QByteArray source = readBytes(QDir(work).filePath("tmp.z80"));
+    QVERIFY(source.contains("\"World\",0"));
+    QCOMPARE(readBytes(m_programDir->filePath("tmp.z80")), source);
+    QCOMPARE(QFileInfo::exists(QDir(work).filePath("story.83p")), true);
+    QCOMPARE(QFileInfo(work).canonicalFilePath() == QFileInfo(m_programDir->path()).canonicalFilePath(), sameFolder);
+}
+
+void TestCompileCommand::failuresShowAMessageAndCopyNothing_data()
+{
+    QTest::addColumn<QByteArray>("script"); // empty: no asm.bat at all
+    QTest::addColumn<double>("limit");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing asm.bat") << QByteArray() << 5.0 << "asm.bat\" is missing";
+    QTest::newRow("script fails") << QByteArray("echo 'tmp.z80:17: unknown instruction' >&2; exit 1") << 5.0
+                                  << "tmp.z80:17: unknown instruction";
+    QTest::newRow("stale outputs") << QByteArray("echo done") << 5.0 << "did not write";
+    QTest::newRow("only one output") << QByteArray("cp good.83p tmp.83p") << 5.0 << "tmp.8xp\", so nothing";
+    QTest::newRow("script never ends") << QByteArray("echo working; sleep 30") << 0.3 << "working";
+}
+
+void TestCompileCommand::failuresShowAMessageAndCopyNothing()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(double, limit);
+    QFETCH(QString, message);
+    if (script.isEmpty())
+        QVERIFY(QFile::remove(m_programDir->filePath("asm.bat")));
+    else
+        installScript(script);
+    // Results of an earlier compile stay where they are, and are not taken
+    // for this one's.
+    writeBytes(m_programDir->filePath("tmp.83p"), "old 83p");
+    writeBytes(m_programDir->filePath("tmp.8xp"), "old 8xp");
+    QFile::setFileTime(m_programDir->filePath("tmp.83p"), QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+
+    compile(m_workDir->path(), {0.05, limit});
+
+    QCOMPARE(m_messages.errors.size(), 1);
+    QVERIFY2(m_messages.errors.first().contains(message), qPrintable(m_messages.errors.first()));
+    QVERIFY(!QFileInfo::exists(m_workDir->filePath("story.83p")));
+    QVERIFY(!QFileInfo::exists(m_workDir->filePath("story.8xp")));
+    QCOMPARE(m_results.size, QString());
+    QCOMPARE(m_fields.text, QStringLiteral("Hello\nWorld"));
+    QCOMPARE(m_busy.disabled, 0);
+    QCOMPARE(m_busy.hourglass, 0);
+}
+
+void TestCompileCommand::waitsForASlowScript()
+{
+    installScript("sleep 0.5; cp good.83p tmp.83p && cp good.8xp tmp.8xp");
+    compile(m_workDir->path(), {0.05, 10.0});
+    QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
+    QCOMPARE(readBytes(m_workDir->filePath("story.83p")), programFile(false, "STORY", "\xC9"));
+}
+
+void TestCompileCommand::cancelledSaveEndsQuietly()
+{
+    m_dialogs.cancel();
+    m_documents->setInitDir(m_workDir->path());
+    ScriptedClock clock;
+    CompileCommand command(*m_documents, {m_fields, m_busy, m_messages, m_results, m_script, clock},
+                           m_programDir->path());
+    command.run();
+
+    QVERIFY(m_messages.errors.isEmpty());
+    QCOMPARE(QDir(m_workDir->path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(m_documents->cheminFichier(), QString());
+    QCOMPARE(m_busy.disabled, 0);
+    QCOMPARE(m_busy.hourglass, 0);
+}
+
+void TestCompileCommand::refusesACalculatorNameTheCalculatorCannotTake_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blank inside") << "my text";
+    QTest::newRow("digit first") << "2story";
+}
+
+void TestCompileCommand::refusesACalculatorNameTheCalculatorCannotTake()
+{
+    QFETCH(QString, name);
+    m_fields.calc = name;
+    compile(m_workDir->path());
+    QCOMPARE(m_messages.errors.size(), 1);
+    QVERIFY(!m_busy.everDisabled);
+    QCOMPARE(QDir(m_workDir->path()).entryList(QDir::Files), QStringList());
+}
+
+void TestCompileCommand::waitsTwoSecondsOnTheClockWhileYielding()
+{
+    // With a clock that rests in steps, the command's two waits and the
+    // script's run can be told apart by the clock's reading afterwards.
+    ScriptedClock clock;
+    m_dialogs.answer(m_workDir->filePath("story.txt"));
+    m_documents->setInitDir(m_workDir->path());
+    CompileCommand command(*m_documents, {m_fields, m_busy, m_messages, m_results, m_script, clock},
+                           m_programDir->path());
+    command.run();
+
+    QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
+    QVERIFY(clock.now - 1000.0 >= 4.0);
+    QVERIFY(clock.now - 1000.0 < 4.0 + 60.0);
+    QVERIFY(m_busy.yields > 2 * (2.0 / 0.02));
+}
+
+QTEST_GUILESS_MAIN(TestCompileCommand)
+#include "tst_compilecommand.moc"
