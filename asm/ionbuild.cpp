@@ -46,6 +46,12 @@ QByteArray assembleFor(const QString &sourcePath, const QString &shownName, cons
     });
     const Assembled result = runPasmo(source);
 
+    // pasmo wraps round past $FFFF; what got there is far too large anyway.
+    if (result.origin + result.bytes.size() > 0x10000) {
+        throw AsmError(QStringLiteral("%1: the program runs past the top of memory, far more than the "
+                                      "%2 bytes of free memory of a %3").arg(shownName)
+                           .arg(target.maxProgramBytes).arg(QString::fromLatin1(target.modelName)));
+    }
     if (result.bytes.size() > target.maxProgramBytes) {
         throw AsmError(QStringLiteral("%1: the program is %2 bytes, more than the %3 bytes of free "
                                       "memory of a %4").arg(shownName).arg(result.bytes.size())

@@ -41,24 +41,27 @@ AsmError explainFailure(const QByteArray &output, const PasmoSource &source)
 }
 
 // Lines of pasmo's symbol table read "name<tab>EQU 09D95H".
-std::vector<int> codeAddresses(const QByteArray &symbols, size_t count)
+void readMarkers(const QByteArray &symbols, Assembled &result, size_t codeCount)
 {
-    std::vector<int> addresses(count, -1);
-    const QByteArray prefix = kCodeMarker;
+    result.codeAddresses.assign(codeCount, -1);
+    const QByteArray codePrefix = kCodeMarker;
     for (const QByteArray &line : symbols.split('\n')) {
-        if (!line.startsWith(prefix))
-            continue;
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 3)
+        if (fields.size() < 3 || !fields[2].endsWith('H'))
             continue;
-        bool numberOk = false;
         bool addressOk = false;
-        const qulonglong index = fields[0].mid(prefix.size()).toULongLong(&numberOk);
         const int address = fields[2].chopped(1).toInt(&addressOk, 16);
-        if (numberOk && addressOk && index < count)
-            addresses[index] = address;
+        if (!addressOk)
+            continue;
+        if (fields[0] == kOriginMarker)
+            result.origin = address;
+        if (fields[0].startsWith(codePrefix)) {
+            bool numberOk = false;
+            const qulonglong index = fields[0].mid(codePrefix.size()).toULongLong(&numberOk);
+            if (numberOk && index < codeCount)
+                result.codeAddresses[index] = address;
+        }
     }
-    return addresses;
 }
 
 } // namespace
@@ -87,5 +90,8 @@ Assembled runPasmo(const PasmoSource &source)
     if (pasmo.exitStatus() != QProcess::NormalExit || pasmo.exitCode() != 0)
         throw explainFailure(output, source);
 
-    return Assembled{readFile(binPath), codeAddresses(readFile(symPath), source.codeMarkers.size())};
+    Assembled result;
+    result.bytes = readFile(binPath);
+    readMarkers(readFile(symPath), result, source.codeMarkers.size());
+    return result;
 }

@@ -10,6 +10,7 @@ struct Assembled
 {
     QByteArray bytes;                  // from the lowest address assembled to the highest
     std::vector<int> codeAddresses;    // address of each marked instruction, in source order
+    int origin = 0;                    // of the first .org
 };
 
 // Assembles `source` with Debian's pasmo (found on PATH), in a temporary

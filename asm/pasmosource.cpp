@@ -97,8 +97,12 @@ bool translateStatement(Tokens::const_iterator begin, Tokens::const_iterator end
         return false;
     if (word == ".list" || word == ".nolist")
         return true;
-    if (word == ".org")
+    if (word == ".org") {
         appendLine(out, " ORG " + render(operands, end, place), place);
+        if (!out.originMarked)
+            appendLine(out, QByteArray(kOriginMarker) + ':', place);
+        out.originMarked = true;
+    }
     else if (word == ".db" || word == ".byte" || word == ".text") {
         const QByteArray bytes = renderList(operands, end, true, place);
         if (!bytes.isEmpty()) // .db "" gives no byte

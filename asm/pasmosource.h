@@ -14,9 +14,11 @@ struct PasmoSource
     QByteArray text;
     std::vector<SourcePlace> lineOrigins;  // line n of `text` comes from lineOrigins[n - 1]
     std::vector<SourcePlace> codeMarkers;  // label kCodeMarker + n stands before instruction n
+    bool originMarked = false;             // label kOriginMarker follows the first .org
 };
 
 inline constexpr const char kCodeMarker[] = "ziza_code_";
+inline constexpr const char kOriginMarker[] = "ziza_origin";
 
 // Adds the statements of one preprocessed line to `out`. Returns false once
 // .end has been read: whatever follows is not assembled. With `markCode`, a
