@@ -9,4 +9,8 @@ if [ "$#" -ne 1 ] || [ -z "$1" ]; then
 fi
 here=$(dirname "$0")
 cd "$here" || { echo "asm.bat: cannot enter $here" >&2; exit 1; }
+if [ ! -x ./ionasm ]; then
+    echo "asm.bat: ionasm is missing from $(pwd); rebuild the program" >&2
+    exit 1
+fi
 exec ./ionasm "$1"

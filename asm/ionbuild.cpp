@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 const CalcTarget kTi83{"TI-83", "83p", CALC_TI83, false, 27000, 0x10000};
 // The TI-83 Plus resets when it runs code at $C000 or above.
 const CalcTarget kTi83Plus{"TI-83 Plus", "8xp", CALC_TI83P, true, 24000, 0xC000};
@@ -73,7 +75,9 @@ void buildProgramFile(const QString &folder, const QString &base, const CalcTarg
 {
     const QDir dir(folder);
     const QString finalPath = dir.filePath(base + '.' + QLatin1String(target.extension));
-    const QString partialPath = finalPath + QStringLiteral(".partial");
+    // Two runs at once (a second compile while the first one works) must not
+    // share a temporary file.
+    const QString partialPath = finalPath + QStringLiteral(".partial") + QString::number(getpid());
     try {
         const QByteArray name = programName(base);
         const QByteArray program = assembleFor(dir.filePath(base + QStringLiteral(".z80")),

@@ -245,7 +245,7 @@ void TestAsmBat::failures()
         if (QTest::currentTestFailed())
             return;
     }
-    const QStringList left = QDir(folder.filePath(QString())).entryList({QStringLiteral("*.partial")});
+    const QStringList left = QDir(folder.filePath(QString())).entryList({QStringLiteral("*.partial*")});
     QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
 }
 
