@@ -48,6 +48,8 @@ QByteArray assembleFor(const QString &sourcePath, const QString &shownName, cons
     });
     const Assembled result = runPasmo(source);
 
+    if (result.bytes.isEmpty())
+        throw AsmError(QStringLiteral("%1: no program: the source gives no byte").arg(shownName));
     // pasmo wraps round past $FFFF; what got there is far too large anyway.
     if (result.origin + result.bytes.size() > 0x10000) {
         throw AsmError(QStringLiteral("%1: the program runs past the top of memory, far more than the "

@@ -29,38 +29,30 @@ QByteArray render(Tokens::const_iterator begin, Tokens::const_iterator end, cons
     return text;
 }
 
-// ".db" and ".dw" lists: items between top-level commas.
+// ".db" and ".dw" lists: items between top-level commas. In a byte list a
+// string item stands for its bytes, and "" for none.
 QByteArray renderList(Tokens::const_iterator begin, Tokens::const_iterator end, bool bytes,
                       const SourcePlace &place)
 {
-    QByteArray text;
+    QByteArrayList values;
     auto item = begin;
     int depth = 0;
     for (auto t = begin;; ++t) {
-        if (t != end && t->is('('))
-            ++depth;
-        if (t != end && t->is(')'))
-            --depth;
-        if (t != end && !(t->is(',') && depth == 0))
-            continue;
-        if (!text.isEmpty())
-            text += ',';
+        if (t != end) {
+            depth += t->is('(') ? 1 : t->is(')') ? -1 : 0;
+            if (!(t->is(',') && depth == 0))
+                continue;
+        }
         if (bytes && t - item == 1 && item->kind == Token::String) {
-            if (item->text.isEmpty())
-                text.chop(text.isEmpty() ? 0 : 1); // "" adds no byte
-            for (qsizetype i = 0; i < item->text.size(); ++i) {
-                if (i > 0)
-                    text += ',';
-                text += QByteArray::number(static_cast<unsigned char>(item->text[i]));
-            }
+            for (char c : item->text)
+                values << QByteArray::number(static_cast<unsigned char>(c));
         } else {
-            text += render(item, t, place);
+            values << render(item, t, place);
         }
         if (t == end)
-            break;
+            return values.join(',');
         item = t + 1;
     }
-    return text;
 }
 
 // One statement: [label[:]] [.directive | = | instruction] operands

@@ -123,6 +123,8 @@ void TestDialect::errors_data()
         << QByteArray(" .equ 5") << QStringLiteral("main.z80:1: .equ needs a label in front of it");
     QTest::newRow("string outside .db")
         << QByteArray(" ld a,\"x\"") << QStringLiteral("main.z80:1: a string can only stand in .db");
+    QTest::newRow("nothing to assemble")
+        << QByteArray("; only a comment\r\n .org 100h\r\n") << QStringLiteral("main.z80: no program: the source gives no byte");
     QTest::newRow("empty item in a list")
         << QByteArray(" .db 1,,2") << QStringLiteral("main.z80:1: value missing");
 }
