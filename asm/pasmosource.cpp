@@ -94,17 +94,15 @@ bool translateStatement(Tokens::const_iterator begin, Tokens::const_iterator end
         if (!out.originMarked)
             appendLine(out, QByteArray(kOriginMarker) + ':', place);
         out.originMarked = true;
-    }
-    else if (word == ".db" || word == ".byte" || word == ".text") {
+    } else if (word == ".db" || word == ".byte" || word == ".text") {
         const QByteArray bytes = renderList(operands, end, true, place);
         if (!bytes.isEmpty()) // .db "" gives no byte
             appendLine(out, " DEFB " + bytes, place);
-    }
-    else if (word == ".dw" || word == ".word")
+    } else if (word == ".dw" || word == ".word") {
         appendLine(out, " DEFW " + renderList(operands, end, false, place), place);
-    else if (word.startsWith('.'))
+    } else if (word.startsWith('.')) {
         throw AsmError(place, QStringLiteral("unknown directive %1").arg(QString::fromLatin1(t->text)));
-    else {
+    } else {
         if (markCode) {
             appendLine(out, kCodeMarker + QByteArray::number(out.codeMarkers.size()) + ':', place);
             out.codeMarkers.push_back(place);

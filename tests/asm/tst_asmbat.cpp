@@ -31,7 +31,9 @@ int word(const QByteArray &bytes, qsizetype at)
 }
 
 // Checks the file on its own terms, then through libtifiles2; returns the
-// program bytes (the variable's data without its length word).
+// program bytes (the variable's data without its length word). The checks sit
+// in lambdas because QVERIFY and QCOMPARE return from the function they are
+// in; the caller looks at QTest::currentTestFailed().
 QByteArray readProgram(const AsmFolder &folder, const Model &m)
 {
     const QByteArray file = folder.read(m.file);
