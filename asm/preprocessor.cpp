@@ -1,0 +1,203 @@
+#include "preprocessor.h"
+
+#include "document/fileerror.h"
+#include "document/textfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kMaxIncludeDepth = 16;
+constexpr int kMaxExpansionDepth = 32;
+
+QByteArray firstWord(const QByteArray &text, qsizetype &end)
+{
+    qsizetype i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ')
+        ++i;
+    end = i;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) > ' ' && text[end] != '(')
+        ++end;
+    return text.mid(i, end - i);
+}
+
+// Splits the tokens between '(' at `open` and its ')' into arguments.
+// Returns the index just past the ')'.
+size_t collectArguments(const Tokens &tokens, size_t open, std::vector<Tokens> &arguments,
+                        const SourcePlace &place)
+{
+    int depth = 0;
+    arguments.assign(1, {});
+    for (size_t i = open + 1; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (t.is('(')) {
+            ++depth;
+        } else if (t.is(')')) {
+            if (depth-- == 0)
+                return i + 1;
+        } else if (t.is(',') && depth == 0) {
+            arguments.emplace_back();
+            continue;
+        }
+        arguments.back().push_back(t);
+    }
+    throw AsmError(place, QStringLiteral("macro arguments without their closing ')'"));
+}
+
+} // namespace
+
+Preprocessor::Preprocessor(const QSet<QByteArray> &definedNames)
+{
+    for (const QByteArray &name : definedNames)
+        m_macros.insert(name, Macro{});
+}
+
+void Preprocessor::run(const QString &path, const QString &shownName, const LineSink &sink)
+{
+    if (readFile(path, shownName, sink, 0) && !m_conditions.empty())
+        throw AsmError(SourcePlace{shownName, 0}, QStringLiteral("#ifdef or #ifndef without its #endif"));
+}
+
+bool Preprocessor::readFile(const QString &path, const QString &shownName, const LineSink &sink,
+                            int depth)
+{
+    const QString folder = QFileInfo(path).path();
+    try {
+        LineReader reader(path);
+        QByteArray text;
+        while (!reader.atEnd()) {
+            reader.readLine(text);
+            const SourcePlace place{shownName, int(reader.lineNumber())};
+            if (text.trimmed().startsWith('#')) {
+                if (!directive(text.trimmed().mid(1), place, folder, sink, depth))
+                    return false;
+            } else if (taking()) {
+                if (!sink(SourceLine{expand(tokenizeLine(text, place), place, 0), place}))
+                    return false;
+            }
+        }
+    } catch (const FileError &e) {
+        throw AsmError(e.message());
+    }
+    return true;
+}
+
+bool Preprocessor::directive(const QByteArray &text, const SourcePlace &place,
+                             const QString &folder, const LineSink &sink, int depth)
+{
+    qsizetype end = 0;
+    const QByteArray name = firstWord(text, end).toLower();
+    const QByteArray rest = text.mid(end).trimmed();
+    qsizetype unused = 0;
+    const QByteArray argument = firstWord(rest, unused);
+
+    if (name == "ifdef" || name == "ifndef") {
+        const bool defined = m_macros.contains(argument);
+        const bool outer = taking();
+        m_conditions.push_back({outer && defined == (name == "ifdef"), outer});
+        return true;
+    }
+    if (name == "else" || name == "endif") {
+        if (m_conditions.empty() || (name == "else" && m_conditions.back().seenElse))
+            throw AsmError(place, QStringLiteral("#%1 without its #ifdef").arg(QString::fromLatin1(name)));
+        Condition &c = m_conditions.back();
+        if (name == "endif") {
+            m_conditions.pop_back();
+        } else {
+            c.taking = c.outerTaking && !c.taking;
+            c.seenElse = true;
+        }
+        return true;
+    }
+    if (!taking())
+        return true;
+
+    if (name == "define") {
+        define(rest, place);
+    } else if (name == "undef") {
+        m_macros.remove(argument);
+    } else if (name == "include") {
+        const bool quoted = rest.size() >= 2
+            && ((rest.front() == '"' && rest.back() == '"') || (rest.front() == '<' && rest.back() == '>'));
+        if (!quoted)
+            throw AsmError(place, QStringLiteral("#include needs a file name between quotes"));
+        const QString file = QString::fromLocal8Bit(rest.mid(1, rest.size() - 2));
+        const QString path = QDir(folder).filePath(file);
+        if (!QFileInfo(path).isFile())
+            throw AsmError(place, QStringLiteral("include file \"%1\" not found in %2").arg(file, folder));
+        if (depth >= kMaxIncludeDepth)
+            throw AsmError(place, QStringLiteral("#include nested too deeply"));
+        return readFile(path, file, sink, depth + 1);
+    } else {
+        throw AsmError(place, QStringLiteral("unknown directive #%1").arg(QString::fromLatin1(name)));
+    }
+    return true;
+}
+
+void Preprocessor::define(const QByteArray &rest, const SourcePlace &place)
+{
+    qsizetype end = 0;
+    const QByteArray name = firstWord(rest, end);
+    if (name.isEmpty())
+        throw AsmError(place, QStringLiteral("#define needs a name"));
+    Macro macro;
+    QByteArray body = rest.mid(end);
+    // NAME( with no blank between declares parameters.
+    if (body.startsWith('(')) {
+        const qsizetype close = body.indexOf(')');
+        if (close < 0)
+            throw AsmError(place, QStringLiteral("#define %1( without its closing ')'").arg(QString::fromLatin1(name)));
+        macro.hasParameters = true;
+        for (const QByteArray &p : body.mid(1, close - 1).split(','))
+            if (!p.trimmed().isEmpty())
+                macro.parameters.push_back(p.trimmed());
+        body = body.mid(close + 1);
+    }
+    macro.body = tokenizeLine(body, place);
+    for (Token &t : macro.body)
+        t.atLineStart = false;
+    m_macros.insert(name, macro);
+}
+
+Tokens Preprocessor::expand(const Tokens &tokens, const SourcePlace &place, int depth) const
+{
+    if (depth > kMaxExpansionDepth)
+        throw AsmError(place, QStringLiteral("macros expand into each other without end"));
+    Tokens out;
+    bool expanded = false;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        const auto found = t.kind == Token::Identifier ? m_macros.constFind(t.text) : m_macros.constEnd();
+        if (found == m_macros.constEnd() || (found->hasParameters && !(i + 1 < tokens.size() && tokens[i + 1].is('(')))) {
+            out.push_back(t);
+            continue;
+        }
+        const Macro &macro = *found;
+        std::vector<Tokens> arguments;
+        if (macro.hasParameters) {
+            i = collectArguments(tokens, i + 1, arguments, place) - 1;
+            if (arguments.size() == 1 && arguments[0].empty() && macro.parameters.empty())
+                arguments.clear();
+            if (arguments.size() != macro.parameters.size())
+                throw AsmError(place, QStringLiteral("macro %1 takes %2 argument(s), given %3")
+                                          .arg(QString::fromLatin1(t.text)).arg(macro.parameters.size()).arg(arguments.size()));
+        }
+        const size_t first = out.size();
+        for (const Token &b : macro.body) {
+            size_t p = 0;
+            while (p < macro.parameters.size() && !(b.kind == Token::Identifier && b.text == macro.parameters[p]))
+                ++p;
+            if (p < macro.parameters.size())
+                out.insert(out.end(), arguments[p].begin(), arguments[p].end());
+            else
+                out.push_back(b);
+        }
+        if (out.size() > first) {
+            out[first].atLineStart = t.atLineStart;
+            out[first].spaceBefore = t.spaceBefore;
+        }
+        expanded = true;
+    }
+    return expanded ? expand(out, place, depth + 1) : out;
+}

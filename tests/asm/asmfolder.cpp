@@ -1,0 +1,64 @@
+#include "asmfolder.h"
+
+#include "compiler/iongenerator.h"
+#include "compiler/linesplitter.h"
+#include "document/documentformat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+AsmFolder::AsmFolder()
+{
+    for (const char *name : {"asm.bat", "ion.inc", "ionasm"}) {
+        const QString from = QStringLiteral(ZIZA_PROGRAM_DIR "/") + QLatin1String(name);
+        if (!QFile::copy(from, filePath(QLatin1String(name))))
+            qFatal("cannot copy %s into the test folder", qPrintable(from));
+    }
+}
+
+QByteArray AsmFolder::read(const QString &name) const
+{
+    QFile file(filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void AsmFolder::write(const QString &name, const QByteArray &bytes) const
+{
+    QFile file(filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+}
+
+bool AsmFolder::exists(const QString &name) const
+{
+    return QFile::exists(filePath(name));
+}
+
+QList<QByteArray> AsmFolder::generateSource(const QByteArray &programName, const QByteArray &body) const
+{
+    const QString document = filePath(QStringLiteral("text.zzz"));
+    writeDocument(document, DocumentBytes{programName, "tmp", body});
+    const int nbLignes = DecouperLignes(document, m_dir.path());
+    GenererSourceIon(m_dir.path(), kIonHeaderTemplate, programName, nbLignes);
+
+    QList<QByteArray> lines;
+    LineReader reader(filePath(kLineFileName));
+    while (!reader.atEnd())
+        lines << reader.readLine();
+    return lines;
+}
+
+AsmFolder::Result AsmFolder::runAsmBat(const QStringList &arguments) const
+{
+    QProcess process;
+    process.setWorkingDirectory(QDir::rootPath());
+    process.start(filePath(QStringLiteral("asm.bat")), arguments);
+    if (!process.waitForFinished(120000))
+        qFatal("asm.bat did not finish");
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}

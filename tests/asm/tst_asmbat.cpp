@@ -1,0 +1,273 @@
+// asm.bat from the outside: real sources from the splitter and the generator,
+// the files read back with libtifiles2, the programs run on an emulated Z80.
+
+#include "asmfolder.h"
+#include "calcemulator.h"
+#include "tifileslib.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+struct Model
+{
+    CalcModel model;
+    Calc calc;
+    QString file;
+    QByteArray signature;
+};
+
+const Model kModels[] = {
+    {CALC_TI83, Calc::Ti83, QStringLiteral("tmp.83p"), QByteArray("**TI83**\x1A\x0A\x00", 11)},
+    {CALC_TI83P, Calc::Ti83Plus, QStringLiteral("tmp.8xp"), QByteArray("**TI83F*\x1A\x0A\x00", 11)},
+};
+
+constexpr int kHeaderSize = 55; // signature, comment, length of the data section
+
+int word(const QByteArray &bytes, qsizetype at)
+{
+    return uchar(bytes[at]) | uchar(bytes[at + 1]) << 8;
+}
+
+// Checks the file on its own terms, then through libtifiles2; returns the
+// program bytes (the variable's data without its length word). The checks sit
+// in lambdas because QVERIFY and QCOMPARE return from the function they are
+// in; the caller looks at QTest::currentTestFailed().
+QByteArray readProgram(const AsmFolder &folder, const Model &m)
+{
+    const QByteArray file = folder.read(m.file);
+    [&] {
+        QVERIFY2(file.startsWith(m.signature), qPrintable(m.file));
+        QVERIFY(file.size() > kHeaderSize + 2);
+        const int dataSize = word(file, kHeaderSize - 2);
+        QCOMPARE(file.size(), kHeaderSize + dataSize + 2);
+        int sum = 0;
+        for (qsizetype i = kHeaderSize; i < kHeaderSize + dataSize; ++i)
+            sum += uchar(file[i]);
+        QCOMPARE(word(file, file.size() - 2), sum & 0xFFFF);
+    }();
+    if (QTest::currentTestFailed())
+        return {};
+
+    FileContent *content = tifiles_content_create_regular(m.model);
+    QByteArray program;
+    [&] {
+        QCOMPARE(tifiles_file_read_regular(qPrintable(folder.filePath(m.file)), content), 0);
+        QCOMPARE(content->model, m.model);
+        QCOMPARE(content->num_entries, 1u);
+        const VarEntry *entry = content->entries[0];
+        QCOMPARE(int(entry->type), 0x06); // protected program
+        QCOMPARE(QByteArray(entry->name), QByteArray("TMP"));
+        QVERIFY(entry->size >= 2);
+        QCOMPARE(word(QByteArray(reinterpret_cast<const char *>(entry->data), 2), 0), int(entry->size) - 2);
+        program = QByteArray(reinterpret_cast<const char *>(entry->data) + 2, entry->size - 2);
+    }();
+    tifiles_content_delete_regular(content);
+    return program;
+}
+
+// What the program must do with these display lines, as the emulator tells it.
+QList<QByteArray> expectedRun(const QList<QByteArray> &lines)
+{
+    QList<QByteArray> events{"indicator off", "clear"};
+    for (qsizetype i = 0; i <= lines.size(); ++i) {
+        if (i > 0 && (i % 10 == 0 || i == lines.size()))
+            events << "key" << "clear";
+        if (i == lines.size())
+            break;
+        const int row = 1 + 6 * (i % 10);
+        const QByteArray shown = lines[i].left(lines[i].indexOf('\0') < 0 ? lines[i].size() : lines[i].indexOf('\0'));
+        events << "draw row " + QByteArray::number(row) + " col 1: " + shown;
+    }
+    // A count of lines that is a multiple of ten ends on an empty screen.
+    if (lines.size() % 10 == 0)
+        events << "key" << "clear";
+    events << "return";
+    return events;
+}
+
+QByteArray numberedLines(int count, int width)
+{
+    QByteArrayList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QByteArray("Line " + QByteArray::number(i)).leftJustified(width, '.', true);
+    return lines.join("\r\n");
+}
+
+// Every byte a text can hold but CR, and the ones that mean something to an
+// assembler: quotes, backslash, semicolon, apostrophe, '#', a lone LF, NUL.
+QByteArray hostileBody()
+{
+    QByteArray high;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        high += char(b);
+    QByteArray low;
+    for (int b = 1; b < 0x20; ++b)
+        if (b != '\r')
+            low += char(b);
+    return QByteArrayList{
+        "say \"hi\" \\ ld a,b ; not code",
+        "\"", "\"\"", "x\\", ";", "'", "a'b'c", "#include \"ion.inc\"",
+        "lng001: .db 1,2 \\ .end",
+        "up\ndown", "\n",
+        QByteArray("ab\0cd", 5),
+        high, low, "\x7F",
+        "exactly 23 characters!!",
+    }.join("\r\n");
+}
+
+} // namespace
+
+class TestAsmBat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { tifiles_library_init(); }
+    void cleanupTestCase() { tifiles_library_exit(); }
+
+    void programsRunOnBothCalculators_data();
+    void programsRunOnBothCalculators();
+    void sameSourceGivesSameBytes();
+    void failures_data();
+    void failures();
+    void badArguments();
+};
+
+void TestAsmBat::programsRunOnBothCalculators_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("worked example 1") << QByteArray("DEMO") << QByteArray("First line\r\n\r\nThird line");
+    QTest::newRow("worked example 2") << QByteArray("DEMO") << numberedLines(25, 0);
+    QTest::newRow("ten lines, empty last screen") << QByteArray("Ten") << numberedLines(10, 0);
+    QTest::newRow("hostile bytes") << QByteArray("Q\"\\;'\xE9") << hostileBody();
+    QTest::newRow("600 full lines") << QByteArray("Long one") << numberedLines(600, 23);
+}
+
+void TestAsmBat::programsRunOnBothCalculators()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, body);
+    const AsmFolder folder;
+    const QList<QByteArray> lines = folder.generateSource(name, body);
+
+    const AsmFolder::Result run = folder.runAsmBat();
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+
+    for (const Model &m : kModels) {
+        const QByteArray program = readProgram(folder, m);
+        if (QTest::currentTestFailed())
+            return;
+        // The description follows "ret \ jr nc,debut" (and $BB,$6D on the TI-83 Plus).
+        const int description = m.calc == Calc::Ti83 ? 3 : 5;
+        QCOMPARE(program.mid(description, name.size() + 1), name + '\0');
+        QCOMPARE(runIonProgram(program, m.calc).join("\n"), expectedRun(lines).join("\n"));
+    }
+}
+
+void TestAsmBat::sameSourceGivesSameBytes()
+{
+    const AsmFolder folder;
+    folder.generateSource("DEMO", numberedLines(25, 0));
+    QCOMPARE(folder.runAsmBat().exitCode, 0);
+    const QByteArray first83 = folder.read(QStringLiteral("tmp.83p"));
+    const QByteArray first8x = folder.read(QStringLiteral("tmp.8xp"));
+    QCOMPARE(folder.runAsmBat().exitCode, 0);
+    QCOMPARE(folder.read(QStringLiteral("tmp.83p")), first83);
+    QCOMPARE(folder.read(QStringLiteral("tmp.8xp")), first8x);
+}
+
+void TestAsmBat::failures_data()
+{
+    QTest::addColumn<QByteArray>("source");     // tmp.z80 as written, when no lines are generated
+    QTest::addColumn<int>("generatedLines");    // else: a text of this many display lines
+    QTest::addColumn<int>("lineWidth");         // of that text
+    QTest::addColumn<QStringList>("messages");  // each must appear on standard error
+    QTest::addColumn<bool>("ti83Written");
+
+    const QByteArray head = "#include \"ion.inc\"\r\n .org progstart\r\nstart: bcall(_clrlcdf) \\ ld a,1 ; fine\r\n";
+    QTest::newRow("syntax error after a macro line")
+        << head + "   ld hl,( \\ ret\r\n" << 0 << 0 << QStringList{"tmp.z80:4: ", "tmp.83p not written", "tmp.8xp not written"} << false;
+    QTest::newRow("unknown instruction")
+        << head + "\r\n   frobnicate a\r\n" << 0 << 0 << QStringList{"tmp.z80:5: "} << false;
+    QTest::newRow("undefined label")
+        << head + "   jp nowhere\r\n" << 0 << 0 << QStringList{"tmp.z80:4: "} << false;
+    QTest::newRow("string without its closing quote")
+        << head + "   .db \"abc,0\r\n" << 0 << 0 << QStringList{"tmp.z80:4: string without its closing quote"} << false;
+    QTest::newRow("bad number")
+        << head + "   ld a,12G\r\n" << 0 << 0 << QStringList{"tmp.z80:4: bad number \"12G\""} << false;
+    QTest::newRow("unknown directive")
+        << head + "   .blah 3\r\n" << 0 << 0 << QStringList{"tmp.z80:4: unknown directive .blah"} << false;
+    QTest::newRow("#else without #ifdef")
+        << head + "#else\r\n" << 0 << 0 << QStringList{"tmp.z80:4: #else without its #ifdef"} << false;
+    QTest::newRow("missing include file")
+        << QByteArray(" .nolist\r\n#include \"nothere.inc\"\r\n") << 0 << 0
+        << QStringList{"tmp.z80:2: include file \"nothere.inc\" not found"} << false;
+    // About 730 lines put code past $C000 on the TI-83 Plus; the TI-83 still runs it.
+    QTest::newRow("code past $C000 on the TI-83 Plus")
+        << QByteArray() << 800 << 0 << QStringList{"tmp.z80:", "at or above $C000, where the TI-83 Plus resets", "tmp.8xp not written"} << true;
+    QTest::newRow("too large for both")
+        << QByteArray() << 760 << 23
+        << QStringList{"the program is 27", "more than the 27000 bytes of free memory of a TI-83\n",
+                       "more than the 24000 bytes of free memory of a TI-83 Plus"} << false;
+    QTest::newRow("past the top of memory")
+        << QByteArray() << 1000 << 23
+        << QStringList{"runs past the top of memory", "27000 bytes of free memory of a TI-83\n"} << false;
+}
+
+void TestAsmBat::failures()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(int, generatedLines);
+    QFETCH(int, lineWidth);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, ti83Written);
+    const AsmFolder folder;
+    if (generatedLines > 0)
+        folder.generateSource("Big", numberedLines(generatedLines, lineWidth));
+    else
+        folder.write(QStringLiteral("tmp.z80"), source);
+    // Programs of an earlier text must not pass for this one's.
+    folder.write(QStringLiteral("tmp.83p"), "older");
+    folder.write(QStringLiteral("tmp.8xp"), "older");
+
+    const AsmFolder::Result run = folder.runAsmBat();
+    QVERIFY(run.exitCode != 0);
+    for (const QString &message : messages)
+        QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
+    QVERIFY2(!run.errors.contains(QLatin1String("tmp.z80:0")), qPrintable(run.errors));
+
+    QCOMPARE(folder.exists(QStringLiteral("tmp.8xp")), false);
+    QCOMPARE(folder.exists(QStringLiteral("tmp.83p")), ti83Written);
+    if (ti83Written) {
+        readProgram(folder, kModels[0]);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const QStringList left = QDir(folder.filePath(QString())).entryList({QStringLiteral("*.partial*")});
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
+}
+
+void TestAsmBat::badArguments()
+{
+    const AsmFolder folder;
+    folder.generateSource("DEMO", "text");
+    QCOMPARE(folder.runAsmBat({}).exitCode, 2);
+    QCOMPARE(folder.runAsmBat({"tmp", "tmp"}).exitCode, 2);
+
+    const AsmFolder::Result missing = folder.runAsmBat({"absent"});
+    QVERIFY(missing.exitCode != 0);
+    QVERIFY2(missing.errors.contains(QLatin1String("absent.z80")), qPrintable(missing.errors));
+
+    // The name becomes the calculator's program name.
+    folder.write(QStringLiteral("9lives.z80"), folder.read(QStringLiteral("tmp.z80")));
+    const AsmFolder::Result badName = folder.runAsmBat({"9lives"});
+    QVERIFY(badName.exitCode != 0);
+    QVERIFY2(badName.errors.contains(QLatin1String("cannot name a calculator program")), qPrintable(badName.errors));
+}
+
+QTEST_GUILESS_MAIN(TestAsmBat)
+#include "tst_asmbat.moc"
