@@ -72,6 +72,13 @@ frmAbout::frmAbout(QWidget *parent)
     setTabOrder(cmdOK, txtsite);
     setTabOrder(txtsite, TxtMail);
     setTabOrder(TxtMail, TxtIcq);
+}
+
+void frmAbout::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // OK has the focus, so Enter and Esc answer at once. Set here, not in the
+    // constructor: the window is born disabled under a disabled main window.
     cmdOK->setFocus();
 }
 

@@ -31,5 +31,6 @@ signals:
     void closing();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };
