@@ -138,24 +138,34 @@ void DocumentCommands::lireFichier(Reading reading)
 
 void DocumentCommands::readBodyIntoField(LineReader &reader)
 {
-    // Lines gather in a chunk that goes into the field at each yield, so the
-    // window repaints with the text loaded so far and the field is not
-    // updated 200,000 times for a long file.
-    QString chunk;
+    // Lines gather in a piece that goes into the field at a yield. Adding
+    // to a text box costs much more per call than per character, so the
+    // pieces double with the text already shown, up to kMaxLinesPerPiece:
+    // the first 19 lines show at the first yield, and a 200,000-line file
+    // loads about as fast as in one go while the window repaints at every
+    // yield.
+    constexpr qsizetype kMaxLinesPerPiece = 1000;
+    QString piece;
+    qsizetype linesInPiece = 0;
+    qsizetype linesInField = 0;
     const auto flush = [&] {
-        if (!chunk.isEmpty())
-            m_fields.appendToBody(chunk);
-        chunk.clear();
+        if (!piece.isEmpty())
+            m_fields.appendToBody(piece);
+        piece.clear();
+        linesInField += linesInPiece;
+        linesInPiece = 0;
     };
     try {
         readBodyLines(
             reader,
-            [&chunk](const QByteArray &line) {
-                chunk += codepage::decodeText(line);
-                chunk += u'\n';
+            [&](const QByteArray &line) {
+                piece += codepage::decodeText(line);
+                piece += u'\n';
+                ++linesInPiece;
             },
             [&] {
-                flush();
+                if (linesInPiece >= qMin(qMax<qsizetype>(linesInField, 1), kMaxLinesPerPiece))
+                    flush();
                 m_busy.yield();
                 if (m_stopRequested)
                     throw ReadingStopped();
@@ -165,9 +175,9 @@ void DocumentCommands::readBodyIntoField(LineReader &reader)
         flush();
         throw;
     }
-    // At least one line was read after the last yield, so the chunk ends in
+    // At least one line was read after the last yield, so the piece ends in
     // the line break that follows the last line: drop it.
-    chunk.chop(1);
+    piece.chop(1);
     flush();
 }
 

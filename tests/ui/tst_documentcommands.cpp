@@ -371,6 +371,7 @@ void TestDocumentCommands::yieldsBeforeEvery20thBodyLine_data()
     QTest::newRow("open, 19 body lines") << "open" << 19 << 0;
     QTest::newRow("open, 20 body lines") << "open" << 20 << 1;
     QTest::newRow("open, 41 body lines") << "open" << 41 << 2;
+    QTest::newRow("open, 5000 body lines") << "open" << 5000 << 250;
     QTest::newRow("import, 19 lines") << "import" << 19 << 0;
     QTest::newRow("import, 20 lines") << "import" << 20 << 1;
 }
@@ -386,16 +387,20 @@ void TestDocumentCommands::yieldsBeforeEvery20thBodyLine()
         content += "line " + QByteArray::number(i) + "\r\n";
         expected << "line " + QString::number(i);
     }
-    // At each yield the body already shows every line read before it.
-    QList<int> linesShownAtYield;
-    m_busy.onYield = [&] { linesShownAtYield << int(m_fields.text.count(u'\n')); };
+    // The first yield already shows the 19 lines read before it; later ones
+    // show the text read so far in growing pieces.
+    const QString whole = expected.join(u'\n');
+    QStringList shownAtYield;
+    m_busy.onYield = [&] { shownAtYield << m_fields.text; };
     m_dialogs.answer(writeFile("long.txt", content));
     runCommand(command);
 
     QTEST(m_busy.yields, "yields");
-    for (int i = 0; i < linesShownAtYield.size(); ++i)
-        QCOMPARE(linesShownAtYield[i], 19 + 20 * i);
-    QCOMPARE(m_fields.text, expected.join(u'\n'));
+    if (!shownAtYield.isEmpty())
+        QCOMPARE(shownAtYield.first(), QStringList(expected.mid(0, 19)).join(u'\n') + u'\n');
+    for (const QString &shown : shownAtYield)
+        QVERIFY(whole.startsWith(shown));
+    QCOMPARE(m_fields.text, whole);
 }
 
 void TestDocumentCommands::nothingElseStartsWhileReading()
