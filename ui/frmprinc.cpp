@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMoveEvent>
+#include <QShowEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,18 @@ QFont bodyFont()
     font.setPointSizeF(9.75);
     font.setWeight(QFont::Normal);
     font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+// The labels and fields of the column were laid out for a small dialog font:
+// a narrow one keeps the longest caption inside its 2055 twips.
+QFont columnFont()
+{
+    QFont font = QApplication::font();
+    if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans Narrow"))) {
+        font.setFamily(QStringLiteral("Liberation Sans Narrow"));
+        font.setPointSizeF(9);
+    }
     return font;
 }
 
@@ -75,6 +89,7 @@ FrmPRinc::~FrmPRinc() = default;
 void FrmPRinc::createControls()
 {
     auto *client = new QWidget(this);
+    client->setFont(columnFont());
     setCentralWidget(client);
     const auto place = [client, this](QWidget *control, int left, int top, int width, int height) {
         control->setParent(client);
@@ -184,19 +199,39 @@ void FrmPRinc::loadStep()
 void FrmPRinc::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    fitOuterSize();
-    QTimer::singleShot(0, this, &FrmPRinc::fitOuterSize);
+    if (!event->spontaneous())
+        centreOnScreen();
 }
 
+void FrmPRinc::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    fitOuterSize();
+}
+
+void FrmPRinc::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        fitOuterSize();
+}
+
+// The window manager frames the window only after it is shown; the frame's
+// size is known once the window has been moved into its frame or activated.
 void FrmPRinc::fitOuterSize()
 {
     const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame == m_frameFitted)
+        return;
+    m_frameFitted = frame;
     setFixedSize(m_outerSize - frame);
+    centreOnScreen();
+}
+
+void FrmPRinc::centreOnScreen()
+{
     if (const QScreen *shown = screen()) {
-        QRect outer(QPoint(), m_outerSize);
+        QRect outer(QPoint(), frameGeometry().size());
         outer.moveCenter(shown->availableGeometry().center());
         move(outer.topLeft());
     }

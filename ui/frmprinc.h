@@ -69,6 +69,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -76,6 +78,7 @@ private:
     void createMenus();
     void loadStep();
     void fitOuterSize();
+    void centreOnScreen();
 
     // Menu handlers.
     void MnuNouveau_Click();
@@ -112,7 +115,7 @@ private:
     Messages *m_messages;
     std::unique_ptr<DocumentCommands> m_commands;
     QSize m_outerSize;
+    QSize m_frameFitted; // frame size the fixed size was last fitted to
     int m_disabledCount = 0;
     int m_windowHourglassCount = 0;
-    bool m_shownOnce = false;
 };

@@ -218,7 +218,12 @@ void TestFrmPRinc::bodyFont()
     QVERIFY(font.fixedPitch());
     QCOMPARE(m_window->TxtCorps->font().pointSizeF(), 9.75);
     QVERIFY(!font.bold() && !font.italic());
-    QCOMPARE(m_window->txtNomprog->font(), QApplication::font(m_window->txtNomprog));
+    // The column keeps a proportional dialog font whose captions fit their labels.
+    QVERIFY(!QFontInfo(m_window->txtNomprog->font()).fixedPitch());
+    for (QLabel *label : {m_window->Label1, m_window->Label2, m_window->Label3, m_window->Label4,
+                          m_window->Label5})
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                 qPrintable(label->text()));
 }
 
 void TestFrmPRinc::headerTemplateIsKept()
