@@ -17,9 +17,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTimer>
 
 namespace {
 

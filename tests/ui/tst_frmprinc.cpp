@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTimer>
 #include <QTest>
 
 class TestFrmPRinc : public QObject
@@ -57,6 +58,9 @@ private slots:
 
     void openShowsTheFileAndKeepsLoneLineFeeds();
     void saveFailureLeavesTheWindowUsable();
+    void busyStateAtTheYield_data();
+    void busyStateAtTheYield();
+    void closingDuringALongOpenStopsIt();
 
     void aboutWindow();
     void aboutClosesEveryWay_data();
@@ -493,6 +497,67 @@ void TestFrmPRinc::saveFailureLeavesTheWindowUsable()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QTest::keyClicks(m_window->TxtCorps, "!");
     QCOMPARE(m_window->TxtCorps->toPlainText(), QString("precious!"));
+}
+
+void TestFrmPRinc::busyStateAtTheYield_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("windowHourglass");
+    QTest::addColumn<bool>("applicationHourglass");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("Open: the window's own pointer") << "open" << true << false << true;
+    QTest::newRow("Import: the application's pointer") << "import" << false << true << true;
+    QTest::newRow("Save As: application pointer, window disabled") << "saveAs" << false << true << false;
+}
+
+void TestFrmPRinc::busyStateAtTheYield()
+{
+    QFETCH(QString, command);
+    const QString path = m_dir->filePath("busy.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("P\r\nc\r\n") + QByteArray("line\r\n").repeated(30));
+    file.close();
+    m_dialogs.answer(path);
+
+    // The timer fires inside the command's first yield.
+    bool fired = false, windowHourglass = false, applicationHourglass = false, enabled = false;
+    QTimer::singleShot(0, this, [&] {
+        fired = true;
+        windowHourglass = m_window->cursor().shape() == Qt::WaitCursor;
+        applicationHourglass = QGuiApplication::overrideCursor() != nullptr;
+        enabled = m_window->isEnabled();
+    });
+    QAction *action = command == "open" ? m_window->MunOuvrir
+                      : command == "import" ? m_window->MnuImporter : m_window->MnuEnregistrerSous;
+    action->trigger();
+
+    QVERIFY(fired);
+    QTEST(windowHourglass, "windowHourglass");
+    QTEST(applicationHourglass, "applicationHourglass");
+    QTEST(enabled, "enabled");
+    // And all back to normal at the end.
+    QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(m_window->isEnabled());
+}
+
+void TestFrmPRinc::closingDuringALongOpenStopsIt()
+{
+    const QString path = m_dir->filePath("long.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("P\r\nc\r\n") + QByteArray("line\r\n").repeated(100000));
+    file.close();
+    m_dialogs.answer(path);
+    QTimer::singleShot(0, m_window.get(), &QWidget::close);
+    m_window->MunOuvrir->trigger();
+
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(m_window->TxtCorps->document()->blockCount() < 1000);
+    QVERIFY(m_messages.errors.isEmpty());
+    QVERIFY(!m_window->documentCommands().isReading());
 }
 
 void TestFrmPRinc::aboutWindow()
