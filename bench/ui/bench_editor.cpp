@@ -1,0 +1,138 @@
+// How the editor copes with a long document, next to what Qt itself does with
+// the same text:
+//   1. Open of a 10 MB, 200,000-line document through the real window, against
+//      QPlainTextEdit::setPlainText of the same body (aim: within 2 times);
+//   2. one keystroke into a 10 MB body against one into an empty body (aim:
+//      within 2 times).
+// Run it by hand, on a display or offscreen:
+//   QT_QPA_PLATFORM=offscreen build/bench/ui/bench_editor
+//   xvfb-run -a build/bench/ui/bench_editor
+
+#include "document/codepage.h"
+#include "ui/frmprinc.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kLines = 200000;
+
+struct OneAnswer : FileDialogs
+{
+    QString path;
+    std::optional<FileChoice> choose(const FileDialogRequest &) override
+    {
+        return FileChoice{path, QFileInfo(path).fileName()};
+    }
+};
+
+struct SilentMessages : Messages
+{
+    void showError(const QString &, const QString &text) override
+    {
+        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+    }
+    void showWarning(const QString &, const QString &) override {}
+};
+
+QByteArray longBody()
+{
+    // 50 characters and CR LF per line: 10.4 MB for 200,000 lines.
+    QByteArray body;
+    body.reserve(kLines * 52);
+    for (int i = 0; i < kLines; ++i) {
+        QByteArray line = "Line " + QByteArray::number(i) + " of a long text for the calculator ";
+        line = line.leftJustified(50, '.');
+        body += line;
+        if (i + 1 < kLines)
+            body += "\r\n";
+    }
+    return body;
+}
+
+double msSince(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Mean time of `count` keystrokes typed into the body at its start.
+double keystrokeMs(FrmPRinc &window, int count)
+{
+    QPlainTextEdit *body = window.TxtCorps;
+    body->moveCursor(QTextCursor::Start);
+    QCoreApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i) {
+        QTest::keyClick(body, 'x');
+        QCoreApplication::processEvents(); // the repaint belongs to the keystroke
+    }
+    return msSince(timer) / count;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QByteArray body = longBody();
+    const QString path = dir.filePath("long.txt");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        file.write("Long\r\nlong\r\n" + body + "\r\n");
+    }
+    std::printf("document: %.1f MB, %d body lines\n", (body.size() + 13) / 1e6, kLines);
+
+    // Qt alone: the same body, decoded as Open decodes it, into a bare box of
+    // the same font and size.
+    double plainMs = 0;
+    {
+        FrmPRinc reference;
+        reference.show();
+        QCoreApplication::processEvents();
+        QString text = codepage::decodeText(body);
+        text.replace(QStringLiteral("\r\u2028"), QStringLiteral("\n"));
+        QElapsedTimer timer;
+        timer.start();
+        reference.TxtCorps->setPlainText(text);
+        QCoreApplication::processEvents();
+        plainMs = msSince(timer);
+    }
+
+    OneAnswer dialogs;
+    dialogs.path = path;
+    SilentMessages messages;
+    FrmPRinc window(&dialogs, &messages);
+    window.show();
+    QCoreApplication::processEvents();
+    const double emptyKeyMs = keystrokeMs(window, 200);
+    window.TxtCorps->clear();
+
+    QElapsedTimer timer;
+    timer.start();
+    window.MunOuvrir->trigger();
+    QCoreApplication::processEvents();
+    const double openMs = msSince(timer);
+    if (window.TxtCorps->document()->blockCount() != kLines) {
+        std::fprintf(stderr, "Open loaded %d lines\n", window.TxtCorps->document()->blockCount());
+        return 1;
+    }
+    const double longKeyMs = keystrokeMs(window, 200);
+
+    std::printf("setPlainText:            %8.1f ms\n", plainMs);
+    std::printf("Open through the window: %8.1f ms  (%.2f x)\n", openMs, openMs / plainMs);
+    std::printf("keystroke, empty body:   %8.3f ms\n", emptyKeyMs);
+    std::printf("keystroke, 10 MB body:   %8.3f ms  (%.2f x)\n", longKeyMs, longKeyMs / emptyKeyMs);
+    return 0;
+}

@@ -1,0 +1,322 @@
+#include "documentcommands.h"
+
+#include "codepage.h"
+#include "documentformat.h"
+#include "fileerror.h"
+#include "textfiles.h"
+
+namespace {
+
+const QString kOpenTitle = QStringLiteral("Open a text file (with my header)");
+const QString kImportTitle = QStringLiteral("Import a text file");
+const QString kSaveAsTitle = QStringLiteral("Save text file");
+const QString kSaveTitle = QStringLiteral("Save");
+const QString kAnyTextFile = QStringLiteral("*.txt");
+
+// Thrown from a yield when the window asked a running read to stop.
+struct ReadingStopped {};
+
+// The body field separates its lines with '\n'; the file with CR LF. A line
+// feed inside a line is U+2028 in the field and stays a lone 0x0A on disk.
+QByteArray encodeBody(QStringView body, qsizetype *replaced)
+{
+    QByteArray bytes;
+    bytes.reserve(body.size() + body.count(u'\n'));
+    *replaced = 0;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = body.indexOf(u'\n', start);
+        const QStringView line = body.mid(start, end < 0 ? body.size() - start : end - start);
+        qsizetype lineReplaced = 0;
+        bytes += codepage::encodeText(line, &lineReplaced);
+        *replaced += lineReplaced;
+        if (end < 0)
+            return bytes;
+        bytes += "\r\n";
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+std::optional<QString> baseNameOf(const QString &fileTitle)
+{
+    if (fileTitle.size() < 4)
+        return std::nullopt;
+    return fileTitle.chopped(4);
+}
+
+QString folderOf(const FileChoice &choice)
+{
+    return choice.fullPath.left(qMax<qsizetype>(0, choice.fullPath.size() - (choice.fileTitle.size() + 1)));
+}
+
+DocumentCommands::DocumentCommands(DocumentFields &fields, FileDialogs &dialogs, BusyState &busy,
+                                   Messages &messages)
+    : m_fields(fields), m_dialogs(dialogs), m_busy(busy), m_messages(messages)
+{
+}
+
+void DocumentCommands::nouveau()
+{
+    if (m_reading)
+        return;
+    // 1. Empty the body. 2. The document has no file any more.
+    m_fields.setBody(QString());
+    m_cheminFichier.clear();
+}
+
+void DocumentCommands::ouvrir()
+{
+    lireFichier(Reading::WithHeader);
+}
+
+void DocumentCommands::importer()
+{
+    lireFichier(Reading::BodyOnly);
+}
+
+void DocumentCommands::lireFichier(Reading reading)
+{
+    if (m_reading)
+        return;
+    const QString commandTitle = reading == Reading::WithHeader ? kOpenTitle : kImportTitle;
+
+    // 1. Ask for an existing file. Cancel leaves everything as it was.
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Open;
+    request.title = commandTitle;
+    request.mustExist = true;
+    request.initialName = kAnyTextFile;
+    request.initialDir = m_initDir;
+    const std::optional<FileChoice> choice = m_dialogs.choose(request);
+    if (!choice)
+        return;
+
+    // 2. Hourglass, once the dialog has closed.
+    beginHourglass(reading);
+    m_reading = true;
+    m_stopRequested = false;
+    QString error;
+    bool fullyRead = false;
+    try {
+        // 3. The chosen file becomes the document file, 4. and the body empties,
+        // before the file is even opened: a failure leaves them so.
+        m_cheminFichier = choice->fullPath;
+        m_fields.setBody(QString());
+        // 5. Open the file.
+        LineReader reader(choice->fullPath);
+        // 6.-7. The header lines fill their fields as they are read.
+        if (reading == Reading::WithHeader) {
+            m_fields.setProgramName(codepage::decodeText(reader.readLine()));
+            m_fields.setCalcName(codepage::decodeText(reader.readLine()));
+        }
+        // 8.-10. The body, shown while it loads, without its last line break.
+        readBodyIntoField(reader);
+        fullyRead = true;
+    } catch (const FileError &failure) {
+        error = failure.message();
+    } catch (const ReadingStopped &) {
+        // The window is closing: end quietly.
+    }
+    // 11.-12. Only a file read to its end moves the work folder and names
+    // the compiled programs.
+    bool titleCut = true;
+    if (fullyRead) {
+        m_initDir = folderOf(*choice);
+        titleCut = takeTitreFichierFrom(*choice);
+    }
+    // 13. Exit: the reader has closed the file; the pointer goes back.
+    m_reading = false;
+    endHourglass(reading);
+
+    if (!error.isEmpty())
+        m_messages.showError(commandTitle, error);
+    else if (!titleCut)
+        reportShortTitle(commandTitle, *choice);
+}
+
+void DocumentCommands::readBodyIntoField(LineReader &reader)
+{
+    // Lines gather in a piece that goes into the field at a yield. Adding
+    // to a text box costs much more per call than per character, so the
+    // pieces double with the text already shown, up to kMaxLinesPerPiece:
+    // the first 19 lines show at the first yield, and a 200,000-line file
+    // loads about as fast as in one go while the window repaints at every
+    // yield.
+    constexpr qsizetype kMaxLinesPerPiece = 1000;
+    QString piece;
+    qsizetype linesInPiece = 0;
+    qsizetype linesInField = 0;
+    const auto flush = [&] {
+        if (!piece.isEmpty())
+            m_fields.appendToBody(piece);
+        piece.clear();
+        linesInField += linesInPiece;
+        linesInPiece = 0;
+    };
+    try {
+        readBodyLines(
+            reader,
+            [&](const QByteArray &line) {
+                piece += codepage::decodeText(line);
+                piece += u'\n';
+                ++linesInPiece;
+            },
+            [&] {
+                if (linesInPiece >= qMin(qMax<qsizetype>(linesInField, 1), kMaxLinesPerPiece))
+                    flush();
+                m_busy.yield();
+                if (m_stopRequested)
+                    throw ReadingStopped();
+            });
+    } catch (...) {
+        // What was read stays in the body, last line break included.
+        flush();
+        throw;
+    }
+    // At least one line was read after the last yield, so the piece ends in
+    // the line break that follows the last line: drop it.
+    piece.chop(1);
+    flush();
+}
+
+DocumentCommands::SaveResult DocumentCommands::enregistrerSous()
+{
+    if (m_reading)
+        return SaveResult::Cancelled;
+
+    // 1. Ask where to save, proposing the program name.
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.title = kSaveAsTitle;
+    request.confirmOverwrite = true;
+    request.initialName = m_fields.programName() + QStringLiteral(".txt");
+    request.initialDir = m_initDir;
+    const std::optional<FileChoice> choice = m_dialogs.choose(request);
+    if (!choice)
+        return SaveResult::Cancelled;
+
+    // 2.-3. Busy: application hourglass, window disabled.
+    m_busy.beginApplicationHourglass();
+    m_busy.disableWindow();
+    // 4. The chosen path is the document file from now on, even if writing fails.
+    m_cheminFichier = choice->fullPath;
+    // 5.-9. Write it, yielding once between the header and the body.
+    qsizetype replaced = 0;
+    const QString error = writeToCheminFichier([this] { m_busy.yield(); }, &replaced);
+    // 10. Name the compiled programs after the file just written.
+    const bool titleCut = error.isEmpty() ? takeTitreFichierFrom(*choice) : true;
+    // 11. Exit.
+    m_busy.enableWindow();
+    m_busy.endApplicationHourglass();
+
+    if (!error.isEmpty()) {
+        m_messages.showError(kSaveAsTitle, error);
+        return SaveResult::Failed;
+    }
+    reportReplaced(replaced);
+    if (!titleCut)
+        reportShortTitle(kSaveAsTitle, *choice);
+    return SaveResult::Saved;
+}
+
+DocumentCommands::SaveResult DocumentCommands::enregistrer()
+{
+    if (m_reading)
+        return SaveResult::Cancelled;
+
+    // 1. A document without a file goes through Save As first. Its Cancel
+    // ends Save quietly; its failure has shown its message already.
+    bool ranSaveAs = false;
+    if (m_cheminFichier.isEmpty()) {
+        const SaveResult saveAs = enregistrerSous();
+        if (saveAs != SaveResult::Saved)
+            return saveAs;
+        ranSaveAs = true;
+    }
+    // 2.-3. Busy: application hourglass, window disabled.
+    m_busy.beginApplicationHourglass();
+    m_busy.disableWindow();
+    // 4.-6. Write the document; the old file stays until the new one is whole.
+    qsizetype replaced = 0;
+    const QString error = writeToCheminFichier({}, &replaced);
+    // 7.-8. Back to normal.
+    m_busy.enableWindow();
+    m_busy.endApplicationHourglass();
+
+    if (!error.isEmpty()) {
+        m_messages.showError(kSaveTitle, error);
+        return SaveResult::Failed;
+    }
+    // Save As has just warned about the same text.
+    if (!ranSaveAs)
+        reportReplaced(replaced);
+    return SaveResult::Saved;
+}
+
+QString DocumentCommands::writeToCheminFichier(const YieldFn &afterHeader, qsizetype *replaced)
+{
+    qsizetype inProgramName = 0;
+    qsizetype inCalcName = 0;
+    qsizetype inBody = 0;
+    DocumentBytes document;
+    document.programName = codepage::encodeText(m_fields.programName(), &inProgramName);
+    document.calcName = codepage::encodeText(m_fields.calcName(), &inCalcName);
+    document.body = encodeBody(m_fields.body(), &inBody);
+    *replaced = inProgramName + inCalcName + inBody;
+    try {
+        writeDocument(m_cheminFichier, document, afterHeader);
+    } catch (const FileError &failure) {
+        return failure.message();
+    }
+    return {};
+}
+
+bool DocumentCommands::takeTitreFichierFrom(const FileChoice &choice)
+{
+    const std::optional<QString> baseName = baseNameOf(choice.fileTitle);
+    if (!baseName)
+        return false;
+    m_titreFichier = *baseName;
+    return true;
+}
+
+void DocumentCommands::beginHourglass(Reading reading)
+{
+    if (reading == Reading::WithHeader)
+        m_busy.beginWindowHourglass();
+    else
+        m_busy.beginApplicationHourglass();
+}
+
+void DocumentCommands::endHourglass(Reading reading)
+{
+    if (reading == Reading::WithHeader)
+        m_busy.endWindowHourglass();
+    else
+        m_busy.endApplicationHourglass();
+}
+
+void DocumentCommands::reportShortTitle(const QString &commandTitle, const FileChoice &choice)
+{
+    const QString former = m_titreFichier.isEmpty() ? QStringLiteral("no name yet")
+                                                    : QStringLiteral("\"%1\"").arg(m_titreFichier);
+    m_messages.showWarning(
+        commandTitle,
+        QStringLiteral("The file name \"%1\" is shorter than four characters, so it cannot name "
+                       "the compiled programs. They keep their former name (%2).")
+            .arg(choice.fileTitle, former));
+}
+
+void DocumentCommands::reportReplaced(qsizetype replaced)
+{
+    if (replaced == 0)
+        return;
+    m_messages.showWarning(
+        kSaveTitle,
+        QStringLiteral("\"%1\" is saved, but %2 character(s) could not be stored in its code "
+                       "page (Windows-1252) and were written as \"?\".")
+            .arg(m_cheminFichier)
+            .arg(replaced));
+}

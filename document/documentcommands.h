@@ -1,0 +1,79 @@
+#pragma once
+
+#include "commandhost.h"
+
+#include <QString>
+
+#include <optional>
+
+// The File menu: New, Open, Import, Save and Save As. They move the document
+// between the window's fields and the disk, and keep the three values the
+// compile command relies on: the document file's path (CheminFichier), its
+// base name (TitreFichier) and the work folder where the dialogs start
+// (InitDir).
+//
+// Each command runs to its end on the UI thread. Open and Import show a long
+// file while it loads: they fill the body a chunk at a time and yield before
+// every 20th body line. While they read, every other command refuses to start.
+//
+// A failure other than the user's Cancel always ends in a message that names
+// the file and the reason; the state left behind is the one the command had
+// reached when it failed, so nothing typed is lost.
+class DocumentCommands
+{
+public:
+    enum class SaveResult { Saved, Cancelled, Failed };
+
+    DocumentCommands(DocumentFields &fields, FileDialogs &dialogs, BusyState &busy,
+                     Messages &messages);
+
+    void nouveau();
+    void ouvrir();
+    void importer();
+    // Runs Save As when there is no document file yet. A failed save shows its
+    // own message before returning Failed; the old file is then untouched.
+    SaveResult enregistrer();
+    SaveResult enregistrerSous();
+
+    // True while Open or Import reads; the window starts nothing meanwhile.
+    bool isReading() const { return m_reading; }
+    // Makes a running Open or Import stop at its next yield, as when the
+    // window closes in the middle of a long load.
+    void stopReading() { m_stopRequested = true; }
+
+    QString cheminFichier() const { return m_cheminFichier; }
+    QString titreFichier() const { return m_titreFichier; }
+    QString initDir() const { return m_initDir; }
+    void setInitDir(const QString &folder) { m_initDir = folder; }
+
+private:
+    enum class Reading { WithHeader, BodyOnly };
+
+    void lireFichier(Reading reading);
+    void readBodyIntoField(LineReader &reader);
+    void beginHourglass(Reading reading);
+    void endHourglass(Reading reading);
+    // Writes the document to CheminFichier; returns the error text, if any.
+    QString writeToCheminFichier(const YieldFn &afterHeader, qsizetype *replaced);
+    bool takeTitreFichierFrom(const FileChoice &choice);
+    void reportShortTitle(const QString &commandTitle, const FileChoice &choice);
+    void reportReplaced(qsizetype replaced);
+
+    DocumentFields &m_fields;
+    FileDialogs &m_dialogs;
+    BusyState &m_busy;
+    Messages &m_messages;
+
+    QString m_cheminFichier;
+    QString m_titreFichier;
+    QString m_initDir;
+    bool m_reading = false;
+    bool m_stopRequested = false;
+};
+
+// The file title without its last four characters, or nothing when the title
+// is too short to cut.
+std::optional<QString> baseNameOf(const QString &fileTitle);
+// The chosen file's folder: its path without the title and the separator
+// before it ("C:/Texts/story.txt" gives "C:/Texts", "D:/story.txt" gives "D:").
+QString folderOf(const FileChoice &choice);

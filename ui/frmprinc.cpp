@@ -1,0 +1,425 @@
+#include "frmprinc.h"
+
+#include "compiler/iongenerator.h"
+#include "frmabout.h"
+#include "qtplatform.h"
+#include "twips.h"
+#include "zizaicon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMoveEvent>
+#include <QShowEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextCursor>
+
+namespace {
+
+constexpr int kProgramNameLimit = 20;
+constexpr int kCalcNameLimit = 8;
+
+QFont bodyFont()
+{
+    // Liberation Mono has Courier New's metrics, so the body keeps its width
+    // in characters where Courier New is not installed.
+    const bool courier = QFontDatabase::families().contains(QStringLiteral("Courier New"));
+    QFont font(courier ? QStringLiteral("Courier New") : QStringLiteral("Liberation Mono"));
+    font.setPointSizeF(9.75);
+    font.setWeight(QFont::Normal);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+// The labels and fields of the column were laid out for a small dialog font:
+// a narrow one keeps the longest caption inside its 2055 twips.
+QFont columnFont()
+{
+    QFont font = QApplication::font();
+    if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans Narrow"))) {
+        font.setFamily(QStringLiteral("Liberation Sans Narrow"));
+        font.setPointSizeF(9);
+    }
+    return font;
+}
+
+QLineEdit *resultField(QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setReadOnly(true); // the user may select and copy, the program writes
+    field->setAlignment(Qt::AlignRight);
+    return field;
+}
+
+} // namespace
+
+FrmPRinc::FrmPRinc(FileDialogs *dialogs, Messages *messages, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                              | Qt::MSWindowsFixedSizeDialogHint)
+{
+    if (!dialogs) {
+        m_ownDialogs = std::make_unique<QtFileDialogs>(this);
+        dialogs = m_ownDialogs.get();
+    }
+    if (!messages) {
+        m_ownMessages = std::make_unique<QtMessages>(this);
+        messages = m_ownMessages.get();
+    }
+    m_dialogs = dialogs;
+    m_messages = messages;
+    m_commands = std::make_unique<DocumentCommands>(documentFields(), *m_dialogs, busyState(), *m_messages);
+
+    setWindowTitle(QStringLiteral("Ziza Zedove viz id83(+)"));
+    setWindowIcon(zizaIcon());
+    createControls();
+    createMenus();
+    loadStep();
+}
+
+FrmPRinc::~FrmPRinc() = default;
+
+void FrmPRinc::createControls()
+{
+    auto *client = new QWidget(this);
+    client->setFont(columnFont());
+    setCentralWidget(client);
+    const auto place = [client, this](QWidget *control, int left, int top, int width, int height) {
+        control->setParent(client);
+        control->setGeometry(twips::rect(*this, left, top, width, height));
+    };
+
+    TxtCorps = new QPlainTextEdit;
+    TxtCorps->setFont(bodyFont());
+    TxtCorps->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    TxtCorps->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TxtCorps->setTabChangesFocus(true); // Tab walks the fields, as in the other boxes
+    place(TxtCorps, 0, 0, 3135, 4695);
+    connect(TxtCorps, &QPlainTextEdit::textChanged, this, &FrmPRinc::TxtCorps_Change);
+
+    Label4 = new QLabel(QStringLiteral("Name (for ion) :"));
+    place(Label4, 3240, 0, 2055, 255);
+    txtNomprog = new QLineEdit(QStringLiteral("Notitle"));
+    txtNomprog->setMaxLength(kProgramNameLimit);
+    place(txtNomprog, 3240, 240, 2055, 285);
+
+    Label5 = new QLabel(QStringLiteral("Name of the file (ti name)"));
+    place(Label5, 3240, 600, 2055, 255);
+    TxtNomFic = new QLineEdit(QStringLiteral("notitle"));
+    TxtNomFic->setMaxLength(kCalcNameLimit);
+    place(TxtNomFic, 3240, 840, 2055, 285);
+
+    Label1 = new QLabel(QStringLiteral("Number of screens :"));
+    place(Label1, 3240, 1320, 1935, 255);
+    TxtNbEcran = resultField(client);
+    place(TxtNbEcran, 3240, 1560, 2055, 285);
+
+    Label2 = new QLabel(QStringLiteral("size of the text:"));
+    place(Label2, 3240, 1920, 2055, 255);
+    TxtTailleTexte = resultField(client);
+    place(TxtTailleTexte, 3240, 2160, 2055, 285);
+
+    Label3 = new QLabel(QStringLiteral("File's size (compile it before ):"));
+    place(Label3, 3240, 2520, 2055, 255);
+    txtTailleFichier = resultField(client);
+    place(txtTailleFichier, 3240, 2760, 2055, 285);
+
+    // The Ion header template lives in a box that is never shown and never
+    // takes the focus; the compile command reads it through enteteModele().
+    txtHead = new QPlainTextEdit;
+    txtHead->setPlainText(QString::fromLatin1(kIonHeaderTemplate).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    txtHead->setFocusPolicy(Qt::NoFocus);
+    place(txtHead, 5520, 240, 2415, 2775);
+    txtHead->hide();
+
+    // Tab order: the body, the three results, then the two names.
+    setTabOrder(TxtCorps, TxtNbEcran);
+    setTabOrder(TxtNbEcran, TxtTailleTexte);
+    setTabOrder(TxtTailleTexte, txtTailleFichier);
+    setTabOrder(txtTailleFichier, txtNomprog);
+    setTabOrder(txtNomprog, TxtNomFic);
+}
+
+void FrmPRinc::createMenus()
+{
+    // Window-wide shortcuts: they work with the caret in any field.
+    const auto item = [this](QMenu *menu, const QString &caption, const QKeySequence &shortcut,
+                             void (FrmPRinc::*handler)()) {
+        QAction *action = menu->addAction(caption);
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+
+    MnuFichier = menuBar()->addMenu(QStringLiteral("&File"));
+    MnuNouveau = item(MnuFichier, QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N),
+                      &FrmPRinc::MnuNouveau_Click);
+    MnuFichier->addSeparator(); // mnusep2
+    MunOuvrir = item(MnuFichier, QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                     &FrmPRinc::MunOuvrir_Click);
+    MnuImporter = item(MnuFichier, QStringLiteral("&Import a text (without my header)"),
+                       QKeySequence(Qt::CTRL | Qt::Key_I), &FrmPRinc::MnuImporter_Click);
+    MnuFichier->addSeparator(); // mnusep3
+    MnuEnregistrer = item(MnuFichier, QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                          &FrmPRinc::MnuEnregistrer_Click);
+    MnuEnregistrerSous = item(MnuFichier, QStringLiteral("Save &as"), QKeySequence(),
+                              &FrmPRinc::MnuEnregistrerSous_Click);
+    MnuFichier->addSeparator(); // mnusep1
+    MnuQuitter = item(MnuFichier, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                      &FrmPRinc::MnuQuitter_Click);
+
+    MunCompiller = menuBar()->addMenu(QStringLiteral("&Compile"));
+    MunCompillerIon = item(MunCompiller, QStringLiteral("&Compile for ion (ti83 and ti83+)"),
+                           QKeySequence(Qt::Key_F9), &FrmPRinc::MunCompillerIon_Click);
+
+    Mnuaide = menuBar()->addMenu(QStringLiteral("&?"));
+    MunAproposde = item(Mnuaide, QStringLiteral("&About..."), QKeySequence(),
+                        &FrmPRinc::MunAproposde_Click);
+}
+
+void FrmPRinc::loadStep()
+{
+    // 1.-2. Outer size 5475 x 5400 twips. The frame is known only once the
+    // window manager has framed the window, so the size is fitted again then.
+    m_outerSize = twips::size(*this, 5475, 5400);
+    setFixedSize(m_outerSize);
+    // 3. The dialogs start in the program folder.
+    m_commands->setInitDir(programFolder());
+    TxtCorps->setFocus();
+}
+
+void FrmPRinc::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        centreOnScreen();
+}
+
+void FrmPRinc::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    fitOuterSize();
+}
+
+void FrmPRinc::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        fitOuterSize();
+}
+
+// The window manager frames the window only after it is shown; the frame's
+// size is known once the window has been moved into its frame or activated.
+void FrmPRinc::fitOuterSize()
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame == m_frameFitted)
+        return;
+    m_frameFitted = frame;
+    setFixedSize(m_outerSize - frame);
+    centreOnScreen();
+}
+
+void FrmPRinc::centreOnScreen()
+{
+    if (const QScreen *shown = screen()) {
+        QRect outer(QPoint(), frameGeometry().size());
+        outer.moveCenter(shown->availableGeometry().center());
+        move(outer.topLeft());
+    }
+}
+
+QString FrmPRinc::programFolder() const
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QByteArray FrmPRinc::enteteModele() const
+{
+    QString text = txtHead->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return text.toLatin1();
+}
+
+void FrmPRinc::setTxtNbEcran(const QString &text)
+{
+    TxtNbEcran->setText(text);
+}
+
+void FrmPRinc::setTxtTailleFichier(const QString &text)
+{
+    txtTailleFichier->setText(text);
+}
+
+// ---- Menu handlers ---------------------------------------------------------
+
+void FrmPRinc::MnuNouveau_Click()
+{
+    m_commands->nouveau();
+}
+
+void FrmPRinc::MunOuvrir_Click()
+{
+    m_commands->ouvrir();
+}
+
+void FrmPRinc::MnuImporter_Click()
+{
+    m_commands->importer();
+}
+
+void FrmPRinc::MnuEnregistrer_Click()
+{
+    m_commands->enregistrer();
+}
+
+void FrmPRinc::MnuEnregistrerSous_Click()
+{
+    m_commands->enregistrerSous();
+}
+
+void FrmPRinc::MnuQuitter_Click()
+{
+    // Ends at once: nothing is asked, nothing is saved.
+    close();
+}
+
+void FrmPRinc::MunCompillerIon_Click()
+{
+    // A compile would save the document while it is still loading.
+    if (m_commands->isReading())
+        return;
+    compile();
+}
+
+void FrmPRinc::compile()
+{
+}
+
+void FrmPRinc::MunAproposde_Click()
+{
+    // 1. The main window takes no input while About is open.
+    disableWindow();
+    // 2. A new About window each time; it deletes itself when closed, and
+    // enables this window again first, however it is closed.
+    auto *about = new frmAbout(this);
+    about->setEnabled(true); // a child window of a disabled window starts disabled
+    connect(about, &frmAbout::closing, this, &FrmPRinc::enableWindow);
+    about->show();
+}
+
+void FrmPRinc::closeEvent(QCloseEvent *event)
+{
+    // A long Open or Import stops at its next yield instead of filling a
+    // window that is gone.
+    m_commands->stopReading();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+// ---- Text-size counter -------------------------------------------------------
+
+void FrmPRinc::TxtCorps_Change()
+{
+    // Characters as saved, each line break as CR LF. The document's counts
+    // give it without copying the text: characterCount() holds one separator
+    // per block, the last block's included.
+    const QTextDocument *document = TxtCorps->document();
+    const qint64 lineBreaks = document->blockCount() - 1;
+    const qint64 characters = document->characterCount() - 1 - lineBreaks;
+    TxtTailleTexte->setText(QString::number(characters + 2 * lineBreaks));
+}
+
+// ---- DocumentFields ----------------------------------------------------------
+
+QString FrmPRinc::programName() const
+{
+    return txtNomprog->text();
+}
+
+void FrmPRinc::setProgramName(const QString &text)
+{
+    txtNomprog->setText(text); // the field keeps its first 20 characters
+}
+
+QString FrmPRinc::calcName() const
+{
+    return TxtNomFic->text();
+}
+
+void FrmPRinc::setCalcName(const QString &text)
+{
+    TxtNomFic->setText(text); // the field keeps its first 8 characters
+}
+
+QString FrmPRinc::body() const
+{
+    // toPlainText() would turn a line feed kept inside a line (U+2028) into a
+    // line break; the raw text keeps it, with U+2029 between blocks.
+    QString text = TxtCorps->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+void FrmPRinc::setBody(const QString &text)
+{
+    TxtCorps->setPlainText(text);
+}
+
+void FrmPRinc::appendToBody(const QString &text)
+{
+    // A load is not something to undo chunk by chunk.
+    QTextDocument *document = TxtCorps->document();
+    document->setUndoRedoEnabled(false);
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    document->setUndoRedoEnabled(true);
+}
+
+// ---- BusyState ---------------------------------------------------------------
+
+void FrmPRinc::disableWindow()
+{
+    if (m_disabledCount++ == 0)
+        setEnabled(false);
+}
+
+void FrmPRinc::enableWindow()
+{
+    if (m_disabledCount > 0 && --m_disabledCount == 0)
+        setEnabled(true);
+}
+
+void FrmPRinc::beginWindowHourglass()
+{
+    if (m_windowHourglassCount++ == 0)
+        setCursor(Qt::WaitCursor);
+}
+
+void FrmPRinc::endWindowHourglass()
+{
+    if (m_windowHourglassCount > 0 && --m_windowHourglassCount == 0)
+        unsetCursor();
+}
+
+void FrmPRinc::beginApplicationHourglass()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void FrmPRinc::endApplicationHourglass()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void FrmPRinc::yield()
+{
+    QCoreApplication::processEvents();
+}

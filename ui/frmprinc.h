@@ -1,0 +1,121 @@
+#pragma once
+
+#include "document/commandhost.h"
+#include "document/documentcommands.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+
+// The editor's one window. It holds the document (body and the two header
+// fields), the three result fields, the hidden Ion header template and the
+// menu through which every command is reached. The document commands and the
+// compile command see it through DocumentFields and BusyState.
+class FrmPRinc : public QMainWindow, private DocumentFields, private BusyState
+{
+    Q_OBJECT
+
+public:
+    // Without dialogs or messages of its own the window uses Qt's; tests pass
+    // scripted ones. The window does not take ownership of them.
+    explicit FrmPRinc(FileDialogs *dialogs = nullptr, Messages *messages = nullptr,
+                      QWidget *parent = nullptr);
+    ~FrmPRinc() override;
+
+    // What the compile command works with.
+    DocumentCommands &documentCommands() { return *m_commands; }
+    DocumentFields &documentFields() { return *this; }
+    BusyState &busyState() { return *this; }
+    Messages &messages() { return *m_messages; }
+    QString programFolder() const; // the folder of the running executable
+    QByteArray enteteModele() const; // txtHead's text, lines ending in CR LF
+    void setTxtNbEcran(const QString &text);
+    void setTxtTailleFichier(const QString &text);
+
+    // Controls, under the names the whole program uses for them.
+    QPlainTextEdit *TxtCorps;
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+    QLabel *Label4;
+    QLabel *Label5;
+    QLineEdit *txtNomprog;
+    QLineEdit *TxtNomFic;
+    QLineEdit *TxtNbEcran;
+    QLineEdit *TxtTailleTexte;
+    QLineEdit *txtTailleFichier;
+    QPlainTextEdit *txtHead;
+
+    QMenu *MnuFichier;
+    QAction *MnuNouveau;
+    QAction *MunOuvrir;
+    QAction *MnuImporter;
+    QAction *MnuEnregistrer;
+    QAction *MnuEnregistrerSous;
+    QAction *MnuQuitter;
+    QMenu *MunCompiller;
+    QAction *MunCompillerIon;
+    QMenu *Mnuaide;
+    QAction *MunAproposde;
+
+public slots:
+    void compile(); // the compile command comes later; F9 does nothing yet
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void loadStep();
+    void fitOuterSize();
+    void centreOnScreen();
+
+    // Menu handlers.
+    void MnuNouveau_Click();
+    void MunOuvrir_Click();
+    void MnuImporter_Click();
+    void MnuEnregistrer_Click();
+    void MnuEnregistrerSous_Click();
+    void MnuQuitter_Click();
+    void MunCompillerIon_Click();
+    void MunAproposde_Click();
+    void TxtCorps_Change();
+
+    // DocumentFields
+    QString programName() const override;
+    void setProgramName(const QString &text) override;
+    QString calcName() const override;
+    void setCalcName(const QString &text) override;
+    QString body() const override;
+    void setBody(const QString &text) override;
+    void appendToBody(const QString &text) override;
+
+    // BusyState; the calls nest.
+    void disableWindow() override;
+    void enableWindow() override;
+    void beginWindowHourglass() override;
+    void endWindowHourglass() override;
+    void beginApplicationHourglass() override;
+    void endApplicationHourglass() override;
+    void yield() override;
+
+    std::unique_ptr<FileDialogs> m_ownDialogs;
+    std::unique_ptr<Messages> m_ownMessages;
+    FileDialogs *m_dialogs;
+    Messages *m_messages;
+    std::unique_ptr<DocumentCommands> m_commands;
+    QSize m_outerSize;
+    QSize m_frameFitted; // frame size the fixed size was last fitted to
+    int m_disabledCount = 0;
+    int m_windowHourglassCount = 0;
+};

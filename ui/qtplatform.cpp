@@ -1,0 +1,43 @@
+#include "qtplatform.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+std::optional<FileChoice> QtFileDialogs::choose(const FileDialogRequest &request)
+{
+    QFileDialog dialog(m_parent, request.title, request.initialDir, request.filter);
+    const bool save = request.kind == FileDialogRequest::Kind::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.selectFile(request.initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = dialog.selectedFiles().constFirst();
+    return FileChoice{path, QFileInfo(path).fileName()};
+}
+
+namespace {
+
+void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    // A child window of a disabled window starts disabled; this one must
+    // answer, since it may come while a compile keeps the window disabled.
+    box.setEnabled(true);
+    box.exec();
+}
+
+} // namespace
+
+void QtMessages::showError(const QString &title, const QString &text)
+{
+    showBox(m_parent, QMessageBox::Critical, title, text);
+}
+
+void QtMessages::showWarning(const QString &title, const QString &text)
+{
+    showBox(m_parent, QMessageBox::Warning, title, text);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "document/commandhost.h"
+
+class QWidget;
+
+// Qt's file dialogs, with the settings a command asks for.
+class QtFileDialogs : public FileDialogs
+{
+public:
+    explicit QtFileDialogs(QWidget *parent) : m_parent(parent) {}
+    std::optional<FileChoice> choose(const FileDialogRequest &request) override;
+
+private:
+    QWidget *m_parent;
+};
+
+// Message boxes over the main window. They take input even while the window
+// behind them is disabled by a running command.
+class QtMessages : public Messages
+{
+public:
+    explicit QtMessages(QWidget *parent) : m_parent(parent) {}
+    void showError(const QString &title, const QString &text) override;
+    void showWarning(const QString &title, const QString &text) override;
+
+private:
+    QWidget *m_parent;
+};
