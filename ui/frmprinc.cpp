@@ -1,6 +1,7 @@
 #include "frmprinc.h"
 
 #include "compiler/iongenerator.h"
+#include "compiler/qtcompileplatform.h"
 #include "frmabout.h"
 #include "qtplatform.h"
 #include "twips.h"
@@ -74,6 +75,9 @@ FrmPRinc::FrmPRinc(FileDialogs *dialogs, Messages *messages, QWidget *parent)
     m_dialogs = dialogs;
     m_messages = messages;
     m_commands = std::make_unique<DocumentCommands>(documentFields(), *m_dialogs, busyState(), *m_messages);
+    m_programFolder = QCoreApplication::applicationDirPath();
+    m_script = std::make_unique<QtScriptProcess>();
+    m_clock = std::make_unique<SteadyClock>();
 
     setWindowTitle(QStringLiteral("Ziza Zedove viz id83(+)"));
     setWindowIcon(zizaIcon());
@@ -237,7 +241,7 @@ void FrmPRinc::centreOnScreen()
 
 QString FrmPRinc::programFolder() const
 {
-    return QCoreApplication::applicationDirPath();
+    return m_programFolder;
 }
 
 QByteArray FrmPRinc::enteteModele() const
@@ -300,6 +304,19 @@ void FrmPRinc::MunCompillerIon_Click()
 
 void FrmPRinc::compile()
 {
+    CompileCommand command(*m_commands, {documentFields(), busyState(), *m_messages, *this, *m_script, *m_clock},
+                           m_programFolder, m_compileTiming);
+    command.run();
+}
+
+void FrmPRinc::showScreenCount(int nbEcrans)
+{
+    TxtNbEcran->setText(QString::number(nbEcrans));
+}
+
+void FrmPRinc::showProgramSize(qint64 bytes)
+{
+    txtTailleFichier->setText(QString::number(bytes));
 }
 
 void FrmPRinc::MunAproposde_Click()

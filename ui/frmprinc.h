@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compiler/compilecommand.h"
 #include "document/commandhost.h"
 #include "document/documentcommands.h"
 
@@ -17,7 +18,7 @@ class QPlainTextEdit;
 // fields), the three result fields, the hidden Ion header template and the
 // menu through which every command is reached. The document commands and the
 // compile command see it through DocumentFields and BusyState.
-class FrmPRinc : public QMainWindow, private DocumentFields, private BusyState
+class FrmPRinc : public QMainWindow, private DocumentFields, private BusyState, private CompileResults
 {
     Q_OBJECT
 
@@ -34,6 +35,9 @@ public:
     BusyState &busyState() { return *this; }
     Messages &messages() { return *m_messages; }
     QString programFolder() const; // the folder of the running executable
+    // Tests compile against another program folder, with shorter waits.
+    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
+    void setCompileTiming(CompileTiming timing) { m_compileTiming = timing; }
     QByteArray enteteModele() const; // txtHead's text, lines ending in CR LF
     void setTxtNbEcran(const QString &text);
     void setTxtTailleFichier(const QString &text);
@@ -65,7 +69,7 @@ public:
     QAction *MunAproposde;
 
 public slots:
-    void compile(); // the compile command comes later; F9 does nothing yet
+    void compile();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -100,6 +104,10 @@ private:
     void setBody(const QString &text) override;
     void appendToBody(const QString &text) override;
 
+    // CompileResults
+    void showScreenCount(int nbEcrans) override;
+    void showProgramSize(qint64 bytes) override;
+
     // BusyState; the calls nest.
     void disableWindow() override;
     void enableWindow() override;
@@ -114,6 +122,10 @@ private:
     FileDialogs *m_dialogs;
     Messages *m_messages;
     std::unique_ptr<DocumentCommands> m_commands;
+    QString m_programFolder;
+    CompileTiming m_compileTiming;
+    std::unique_ptr<ScriptProcess> m_script;
+    std::unique_ptr<Clock> m_clock;
     QSize m_outerSize;
     QSize m_frameFitted; // frame size the fixed size was last fitted to
     int m_disabledCount = 0;

@@ -158,7 +158,7 @@ void TestCompileCommand::copiesTheSourceOnlyIntoAnotherFolder()
     QFETCH(bool, sameFolder);
     const QString programName = QFileInfo(m_programDir->path()).fileName();
     const QString otherCase = programName.toUpper() == programName ? programName.toLower() : programName.toUpper();
-    const QString work = spelling.arg(m_programDir->path(), otherCase);
+    const QString work = QString(spelling).replace("%1", m_programDir->path()).replace("%2", otherCase);
     QVERIFY(QDir().mkpath(work));
     writeBytes(m_programDir->filePath("tmp.z80"), "stale source\r\n");
 
@@ -198,7 +198,6 @@ void TestCompileCommand::failuresShowAMessageAndCopyNothing()
     // for this one's.
     writeBytes(m_programDir->filePath("tmp.83p"), "old 83p");
     writeBytes(m_programDir->filePath("tmp.8xp"), "old 8xp");
-    QFile::setFileTime(m_programDir->filePath("tmp.83p"), QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
 
     compile(m_workDir->path(), {0.05, limit});
 
