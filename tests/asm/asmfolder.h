@@ -12,6 +12,7 @@ class AsmFolder
 public:
     AsmFolder();
 
+    QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
     QByteArray read(const QString &name) const;
     void write(const QString &name, const QByteArray &bytes) const;

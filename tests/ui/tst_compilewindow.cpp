@@ -1,0 +1,213 @@
+// F9 through the real window, with the real asm.bat in a program folder of
+// the test's own.
+
+#include "asmfolder.h"
+#include "calcemulator.h"
+#include "scriptedhost.h"
+#include "testfiles.h"
+#include "tifileslib.h"
+#include "ui/frmprinc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A Save As dialog that notes the window's busy state when it is asked.
+struct ObservingDialogs : ScriptedDialogs
+{
+    QWidget *window = nullptr;
+    QStringList seen;
+    std::optional<FileChoice> choose(const FileDialogRequest &request) override
+    {
+        seen << QStringLiteral("enabled=%1 cursor=%2").arg(window->isEnabled()).arg(window->cursor().shape());
+        return ScriptedDialogs::choose(request);
+    }
+};
+
+// The name and program inside a calculator file, read back with libtifiles2.
+struct Variable
+{
+    QByteArray name;
+    QByteArray program;
+};
+
+Variable readVariable(const QString &path, CalcModel model)
+{
+    Variable variable;
+    FileContent *content = tifiles_content_create_regular(model);
+    if (tifiles_file_read_regular(qPrintable(path), content) == 0 && content->num_entries == 1) {
+        const VarEntry *entry = content->entries[0];
+        variable.name = QByteArray(entry->name);
+        // The data is the 2-byte length, then the program.
+        variable.program = QByteArray(reinterpret_cast<const char *>(entry->data) + 2, int(entry->size) - 2);
+    }
+    tifiles_content_delete_regular(content);
+    return variable;
+}
+
+void writeScript(const QString &path, const QByteArray &body)
+{
+    writeBytes(path, "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 9\n" + body + "\n");
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+}
+
+} // namespace
+
+class TestCompileWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { tifiles_library_init(); }
+    void cleanupTestCase() { tifiles_library_exit(); }
+    void init();
+    void cleanup() { m_window.reset(); }
+
+    void compilesWhatWasTyped_data();
+    void compilesWhatWasTyped();
+    void failuresKeepTheWindowAndItsText_data();
+    void failuresKeepTheWindowAndItsText();
+
+private:
+    void typeAndCompile(const QString &document)
+    {
+        m_dialogs.answer(document);
+        m_window->TxtNomFic->setText(QStringLiteral("story2"));
+        QTest::keyClicks(m_window->TxtCorps, QStringLiteral("Hello \"calc\"!"));
+        QTest::keyClick(m_window->TxtCorps, Qt::Key_Return);
+        QTest::keyClicks(m_window->TxtCorps, QStringLiteral("A line of thirty characters.."));
+        QTest::keyClick(m_window->TxtCorps, Qt::Key_F9);
+    }
+
+    std::unique_ptr<AsmFolder> m_program;
+    std::unique_ptr<QTemporaryDir> m_work;
+    ObservingDialogs m_dialogs;
+    RecordingMessages m_messages;
+    std::unique_ptr<FrmPRinc> m_window;
+};
+
+void TestCompileWindow::init()
+{
+    m_program = std::make_unique<AsmFolder>();
+    m_work = std::make_unique<QTemporaryDir>();
+    m_dialogs = ObservingDialogs();
+    m_messages = RecordingMessages();
+    m_window = std::make_unique<FrmPRinc>(&m_dialogs, &m_messages);
+    m_dialogs.window = m_window.get();
+    m_window->setProgramFolder(m_program->path());
+    m_window->documentCommands().setInitDir(m_window->programFolder());
+    m_window->setCompileTiming({0.05, 30.0});
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestCompileWindow::compilesWhatWasTyped_data()
+{
+    QTest::addColumn<bool>("otherWorkFolder");
+    QTest::addColumn<bool>("slowScript");
+    QTest::newRow("work folder is the program folder") << false << false;
+    QTest::newRow("work folder elsewhere") << true << false;
+    QTest::newRow("script slower than both waits") << false << true;
+}
+
+void TestCompileWindow::compilesWhatWasTyped()
+{
+    QFETCH(bool, otherWorkFolder);
+    QFETCH(bool, slowScript);
+    const QString programFolder = m_window->programFolder();
+    const QString work = otherWorkFolder ? m_work->path() : programFolder;
+    m_window->documentCommands().setInitDir(work);
+    if (slowScript) {
+        QVERIFY(QFile::rename(m_program->filePath("asm.bat"), m_program->filePath("real.bat")));
+        writeScript(m_program->filePath("asm.bat"), "sleep 1\nexec ./real.bat \"$@\"");
+    }
+
+    typeAndCompile(m_work->filePath("story.txt"));
+
+    QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
+    // The save inside the compile runs with the window already busy.
+    QCOMPARE(m_dialogs.seen, QStringList{QStringLiteral("enabled=0 cursor=%1").arg(Qt::WaitCursor)});
+    QVERIFY(m_window->isEnabled());
+    QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
+
+    const QDir dir(work);
+    QCOMPARE(m_program->read("tmp.z80"), readBytes(dir.filePath("tmp.z80")));
+    QCOMPARE(readBytes(dir.filePath("temp.ett")),
+             QByteArray("Hello \"calc\"!\r\nA line of thirty charac\r\nters..\r\n"));
+    QCOMPARE(m_window->TxtNbEcran->text(), QStringLiteral("1"));
+    QCOMPARE(m_window->txtTailleFichier->text(), QString::number(QFileInfo(dir.filePath("story.83p")).size()));
+
+    const struct { QString file; CalcModel model; Calc calc; } outputs[] = {
+        {dir.filePath("story.83p"), CALC_TI83, Calc::Ti83},
+        {dir.filePath("story.8xp"), CALC_TI83P, Calc::Ti83Plus},
+    };
+    for (const auto &output : outputs) {
+        const Variable variable = readVariable(output.file, output.model);
+        QCOMPARE(variable.name, QByteArray("STORY2"));
+        const QList<QByteArray> run = runIonProgram(variable.program, output.calc);
+        QCOMPARE(run, (QList<QByteArray>{"indicator off", "clear",
+                                         "draw row 1 col 1: Hello \"calc\"!",
+                                         "draw row 7 col 1: A line of thirty charac",
+                                         "draw row 13 col 1: ters..",
+                                         "key", "clear", "return"}));
+    }
+}
+
+void TestCompileWindow::failuresKeepTheWindowAndItsText_data()
+{
+    QTest::addColumn<QByteArray>("script"); // "none": no asm.bat
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("message");   // empty: no message at all
+    QTest::newRow("Save As cancelled") << QByteArray("exec ./real.bat \"$@\"") << true << QString();
+    QTest::newRow("asm.bat missing") << QByteArray("none") << false << "is missing";
+    QTest::newRow("script fails") << QByteArray("echo 'cannot assemble' >&2; exit 3") << false << "cannot assemble";
+    QTest::newRow("stale tmp.83p left from before") << QByteArray("exit 0") << false << "did not write";
+    QTest::newRow("bad calculator name") << QByteArray("exec ./real.bat \"$@\"") << false << "must start with a letter";
+}
+
+void TestCompileWindow::failuresKeepTheWindowAndItsText()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, cancel);
+    QFETCH(QString, message);
+    QVERIFY(QFile::rename(m_program->filePath("asm.bat"), m_program->filePath("real.bat")));
+    if (script != "none")
+        writeScript(m_program->filePath("asm.bat"), script);
+    m_program->write("tmp.83p", "left by an earlier compile");
+    m_program->write("tmp.8xp", "left by an earlier compile");
+    m_window->documentCommands().setInitDir(m_work->path());
+    if (cancel)
+        m_dialogs.cancel();
+
+    m_dialogs.answer(m_work->filePath("story.txt"));
+    m_window->TxtNomFic->setText(QTest::currentDataTag() == QByteArray("bad calculator name") ? "9lives" : "story");
+    QTest::keyClicks(m_window->TxtCorps, QStringLiteral("Keep me"));
+    QTest::keyClick(m_window->TxtCorps, Qt::Key_F9);
+
+    if (message.isEmpty()) {
+        QCOMPARE(m_messages.errors, QStringList());
+    } else {
+        QCOMPARE(m_messages.errors.size(), 1);
+        QVERIFY2(m_messages.errors.first().contains(message), qPrintable(m_messages.errors.first()));
+    }
+    QVERIFY(!QFileInfo::exists(m_work->filePath("story.83p")));
+    QVERIFY(!QFileInfo::exists(m_work->filePath("story.8xp")));
+    QCOMPARE(m_window->txtTailleFichier->text(), QString());
+    QVERIFY(m_window->isEnabled());
+    QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(m_window->TxtCorps->toPlainText(), QStringLiteral("Keep me"));
+
+    // The window still works: typing goes on.
+    QTest::keyClicks(m_window->TxtCorps, QStringLiteral("!"));
+    QCOMPARE(m_window->TxtCorps->toPlainText(), QStringLiteral("Keep me!"));
+}
+
+QTEST_MAIN(TestCompileWindow)
+#include "tst_compilewindow.moc"
