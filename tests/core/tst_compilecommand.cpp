@@ -68,6 +68,7 @@ class TestCompileCommand : public QObject
 private slots:
     void init();
     void compilesIntoTheWorkFolder();
+    void programFolderNameIsNeverParsed();
     void copiesTheSourceOnlyIntoAnotherFolder_data();
     void copiesTheSourceOnlyIntoAnotherFolder();
     void failuresShowAMessageAndCopyNothing_data();
@@ -83,7 +84,7 @@ private:
     // its own folder, where good.83p and good.8xp are ready to be copied.
     void installScript(const QByteArray &body)
     {
-        const QString script = m_programDir->filePath("asm.bat");
+        const QString script = QDir(m_programFolder).filePath("asm.bat");
         writeBytes(script, "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 9\n" + body + "\n");
         QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
     }
@@ -93,11 +94,21 @@ private:
         m_documents->setInitDir(workFolder);
         SteadyClock clock;
         CompileCommand command(*m_documents, {m_fields, m_busy, m_messages, m_results, m_script, clock},
-                               m_programDir->path(), timing);
+                               m_programFolder, timing);
         command.run();
+    }
+    // Makes `folder` the program folder, with the stand-in script in it.
+    void useProgramFolder(const QString &folder)
+    {
+        QVERIFY(QDir().mkpath(folder));
+        m_programFolder = folder;
+        writeBytes(QDir(folder).filePath("good.83p"), programFile(false, "TMP", "\xC9"));
+        writeBytes(QDir(folder).filePath("good.8xp"), programFile(true, "TMP", "\xC9\xC9"));
+        installScript("cp good.83p tmp.83p && cp good.8xp tmp.8xp");
     }
 
     std::unique_ptr<QTemporaryDir> m_programDir, m_workDir; // anew for every test
+    QString m_programFolder;
     Fields m_fields;
     Busy m_busy;
     ScriptedDialogs m_dialogs;
@@ -118,9 +129,7 @@ void TestCompileCommand::init()
     m_messages = RecordingMessages();
     m_results = Results();
     m_documents = std::make_unique<DocumentCommands>(m_fields, m_dialogs, m_busy, m_messages);
-    writeBytes(m_programDir->filePath("good.83p"), programFile(false, "TMP", "\xC9"));
-    writeBytes(m_programDir->filePath("good.8xp"), programFile(true, "TMP", "\xC9\xC9"));
-    installScript("cp good.83p tmp.83p && cp good.8xp tmp.8xp");
+    useProgramFolder(m_programDir->path());
 }
 
 void TestCompileCommand::compilesIntoTheWorkFolder()
@@ -140,6 +149,21 @@ void TestCompileCommand::compilesIntoTheWorkFolder()
     QVERIFY(m_busy.everDisabled);
     QCOMPARE(m_busy.disabled, 0);
     QCOMPARE(m_busy.hourglass, 0);
+}
+
+void TestCompileCommand::programFolderNameIsNeverParsed()
+{
+    // The script gets its path and its argument as they stand: no shell
+    // splits the name at its blanks or runs what follows the ';'.
+    const QString folder = m_programDir->filePath(QStringLiteral("my prog's \"dir\"; touch INJECTED"));
+    useProgramFolder(folder);
+    compile(m_workDir->path());
+
+    QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
+    QCOMPARE(readBytes(m_workDir->filePath("story.83p")), programFile(false, "STORY", "\xC9"));
+    QVERIFY(QFileInfo::exists(QDir(folder).filePath("tmp.z80")));
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath("INJECTED")));
+    QVERIFY(!QFileInfo::exists(QDir::current().filePath("INJECTED")));
 }
 
 void TestCompileCommand::copiesTheSourceOnlyIntoAnotherFolder_data()
@@ -191,7 +215,7 @@ void TestCompileCommand::failuresShowAMessageAndCopyNothing()
     QFETCH(double, limit);
     QFETCH(QString, message);
     if (script.isEmpty())
-        QVERIFY(QFile::remove(m_programDir->filePath("asm.bat")));
+        QVERIFY(QFile::remove(QDir(m_programFolder).filePath("asm.bat")));
     else
         installScript(script);
     // Results of an earlier compile stay where they are, and are not taken
