@@ -83,6 +83,17 @@ Tokens tokenizeLine(const QByteArray &line, const SourcePlace &place)
             ++end;
         return line.mid(from, end - from);
     };
+    // A number at i: after a one-character prefix ($ or %) in that base, or
+    // without prefix in the base its suffix gives (base 0).
+    auto addNumber = [&](qsizetype prefix, int base) {
+        const QByteArray w = word(i + prefix);
+        const QByteArray text = line.mid(i, prefix) + w;
+        long long value = 0;
+        if (!(base == 0 ? parseSuffixedNumber(w, value) : parseDigits(w, base, value)))
+            throw AsmError(place, QStringLiteral("bad number \"%1\"").arg(QString::fromLatin1(text)));
+        add(Token::Number, text, value);
+        i += text.size();
+    };
 
     while (i < n) {
         const char c = line[i];
@@ -104,26 +115,11 @@ Tokens tokenizeLine(const QByteArray &line, const SourcePlace &place)
             add(Token::Separator, "\\");
             ++i;
         } else if (isDigit(c)) {
-            const QByteArray w = word(i);
-            long long value = 0;
-            if (!parseSuffixedNumber(w, value))
-                throw AsmError(place, QStringLiteral("bad number \"%1\"").arg(QString::fromLatin1(w)));
-            add(Token::Number, w, value);
-            i += w.size();
+            addNumber(0, 0);
         } else if (c == '$' && i + 1 < n && digitValue(line[i + 1]) < 16) {
-            const QByteArray w = word(i + 1);
-            long long value = 0;
-            if (!parseDigits(w, 16, value))
-                throw AsmError(place, QStringLiteral("bad number \"$%1\"").arg(QString::fromLatin1(w)));
-            add(Token::Number, '$' + w, value);
-            i += 1 + w.size();
+            addNumber(1, 16);
         } else if (c == '%' && i + 1 < n && (line[i + 1] == '0' || line[i + 1] == '1') && expectsOperand(tokens)) {
-            const QByteArray w = word(i + 1);
-            long long value = 0;
-            if (!parseDigits(w, 2, value))
-                throw AsmError(place, QStringLiteral("bad number \"%%1\"").arg(QString::fromLatin1(w)));
-            add(Token::Number, '%' + w, value);
-            i += 1 + w.size();
+            addNumber(1, 2);
         } else if (isWordChar(c)) {
             const QByteArray w = word(i);
             add(Token::Identifier, w);

@@ -59,7 +59,7 @@ struct FileStamp
 
 QString lastLines(const QByteArray &output)
 {
-    QStringList lines = codepage::decodeText(output.trimmed()).replace(QChar(0x2028), u'\n').split(u'\n');
+    QStringList lines = QString::fromLocal8Bit(output.trimmed()).split(u'\n');
     if (lines.size() > kScriptLinesShown)
         lines = lines.mid(lines.size() - kScriptLinesShown);
     const QString text = lines.join(u'\n').trimmed();
@@ -137,13 +137,13 @@ void CompileCommand::run()
     BusyScope busy(m_platform.busy);
     m_platform.busy.yield();
     try {
-        compile();
+        compile(calcName.toLatin1());
     } catch (const FileError &error) {
         fail(error.message());
     }
 }
 
-void CompileCommand::compile()
+void CompileCommand::compile(const QByteArray &calcName)
 {
     if (m_documents.enregistrer() != DocumentCommands::SaveResult::Saved)
         return; // cancelled quietly, or the save has said what went wrong
@@ -165,7 +165,6 @@ void CompileCommand::compile()
     if (!runScript())
         return;
 
-    const QByteArray calcName = m_platform.fields.calcName().toUpper().toLatin1();
     collectOutput(QStringLiteral(".83p"), calcName);
     collectOutput(QStringLiteral(".8xp"), calcName);
     m_platform.busy.yield();

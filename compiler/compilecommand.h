@@ -46,7 +46,7 @@ public:
     void run(); // MunCompillerIon
 
 private:
-    void compile();
+    void compile(const QByteArray &calcName);
     void wait(double seconds);
     bool runScript();
     void collectOutput(const QString &suffix, const QByteArray &calcName);

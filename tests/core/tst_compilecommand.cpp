@@ -84,9 +84,7 @@ private:
     // its own folder, where good.83p and good.8xp are ready to be copied.
     void installScript(const QByteArray &body)
     {
-        const QString script = QDir(m_programFolder).filePath("asm.bat");
-        writeBytes(script, "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 9\n" + body + "\n");
-        QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
+        writeScript(QDir(m_programFolder).filePath("asm.bat"), body);
     }
     void compile(const QString &workFolder, CompileTiming timing = {0.05, 5.0})
     {

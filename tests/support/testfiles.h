@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -53,4 +54,11 @@ inline QByteArray programFile(bool plus, const QByteArray &name, const QByteArra
         sum += quint8(byte);
     word(file, sum & 0xFFFF);
     return file;
+}
+
+// A stand-in asm.bat (or any script) that runs `body` in its own folder.
+inline void writeScript(const QString &path, const QByteArray &body)
+{
+    writeBytes(path, "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 9\n" + body + "\n");
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
 }

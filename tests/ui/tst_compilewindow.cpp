@@ -52,12 +52,6 @@ Variable readVariable(const QString &path, CalcModel model)
     return variable;
 }
 
-void writeScript(const QString &path, const QByteArray &body)
-{
-    writeBytes(path, "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 9\n" + body + "\n");
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
-}
-
 } // namespace
 
 class TestCompileWindow : public QObject
