@@ -1,6 +1,7 @@
 #include "ionbuild.h"
 
 #include "tiprogram.h"
+#include "textio/calcname.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <cstdio>
 
 #include <unistd.h>
+
+namespace ionasm {
 
 const CalcTarget kTi83{"TI-83", "83p", CALC_TI83, false, 27000, 0x10000};
 // The TI-83 Plus resets when it runs code at $C000 or above.
@@ -20,17 +23,12 @@ QString hex(int address)
     return QStringLiteral("$%1").arg(address, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-// Ion program names: one to eight letters and digits, starting with a letter.
+// The program is named after the source file, upper-cased.
 QByteArray programName(const QString &base)
 {
-    const QByteArray name = base.toUpper().toLatin1();
-    bool ok = !name.isEmpty() && name.size() <= 8 && name[0] >= 'A' && name[0] <= 'Z';
-    for (char c : name)
-        ok = ok && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
-    if (!ok)
-        throw AsmError(QStringLiteral("\"%1\" cannot name a calculator program: use 1 to 8 letters "
-                                      "and digits, starting with a letter").arg(base));
-    return name;
+    const QString name = base.toUpper();
+    textio::checkCalculatorName(name);
+    return name.toLatin1();
 }
 
 } // namespace
@@ -49,21 +47,21 @@ QByteArray assembleFor(const QString &sourcePath, const QString &shownName, cons
     const Assembled result = runPasmo(source);
 
     if (result.bytes.isEmpty())
-        throw AsmError(QStringLiteral("%1: no program: the source gives no byte").arg(shownName));
+        throw textio::Error(QStringLiteral("%1: no program: the source gives no byte").arg(shownName));
     // pasmo wraps round past $FFFF; what got there is far too large anyway.
     if (result.origin + result.bytes.size() > 0x10000) {
-        throw AsmError(QStringLiteral("%1: the program runs past the top of memory, far more than the "
+        throw textio::Error(QStringLiteral("%1: the program runs past the top of memory, far more than the "
                                       "%2 bytes of free memory of a %3").arg(shownName)
                            .arg(target.maxProgramBytes).arg(QString::fromLatin1(target.modelName)));
     }
     if (result.bytes.size() > target.maxProgramBytes) {
-        throw AsmError(QStringLiteral("%1: the program is %2 bytes, more than the %3 bytes of free "
+        throw textio::Error(QStringLiteral("%1: the program is %2 bytes, more than the %3 bytes of free "
                                       "memory of a %4").arg(shownName).arg(result.bytes.size())
                            .arg(target.maxProgramBytes).arg(QString::fromLatin1(target.modelName)));
     }
     for (size_t i = 0; i < result.codeAddresses.size(); ++i) {
         if (result.codeAddresses[i] >= target.codeLimit) {
-            throw AsmError(source.codeMarkers[i],
+            throw textio::Error(source.codeMarkers[i],
                            QStringLiteral("instruction at %1, at or above %2, where the %3 resets; "
                                           "the text is too long for it")
                                .arg(hex(result.codeAddresses[i]), hex(target.codeLimit),
@@ -86,10 +84,12 @@ void buildProgramFile(const QString &folder, const QString &base, const CalcTarg
                                                base + QStringLiteral(".z80"), target);
         writeProgramFile(partialPath, target.model, name, program);
         if (std::rename(QFile::encodeName(partialPath).constData(), QFile::encodeName(finalPath).constData()) != 0)
-            throw AsmError(QStringLiteral("cannot rename %1 to %2").arg(partialPath, finalPath));
+            throw textio::Error(QStringLiteral("cannot rename %1 to %2").arg(partialPath, finalPath));
     } catch (...) {
         QFile::remove(partialPath);
         QFile::remove(finalPath);
         throw;
     }
 }
+
+} // namespace ionasm

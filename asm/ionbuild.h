@@ -6,6 +6,8 @@
 
 #include "tifileslib.h"
 
+namespace ionasm {
+
 // What differs between the two calculators that run our programs.
 struct CalcTarget
 {
@@ -21,11 +23,13 @@ extern const CalcTarget kTi83;
 extern const CalcTarget kTi83Plus;
 
 // Assembles `sourcePath` (named `shownName` in messages) for `target` and
-// refuses a program that the calculator cannot run. Throws AsmError.
+// refuses a program that the calculator cannot run. Throws textio::Error.
 QByteArray assembleFor(const QString &sourcePath, const QString &shownName, const CalcTarget &target);
 
 // Assembles "<base>.z80" in `folder` and writes "<base>.<extension>" there
 // through a temporary file; the program is named after `base`, upper-cased.
 // On failure, no file of the final name is left, not even an older one that
-// would pass for this source's program. Throws AsmError.
+// would pass for this source's program. Throws textio::Error.
 void buildProgramFile(const QString &folder, const QString &base, const CalcTarget &target);
+
+} // namespace ionasm

@@ -31,10 +31,10 @@ int main(int argc, char *argv[])
 
     QStringList messages;
     int failures = 0;
-    for (const CalcTarget *target : {&kTi83, &kTi83Plus}) {
+    for (const ionasm::CalcTarget *target : {&ionasm::kTi83, &ionasm::kTi83Plus}) {
         try {
-            buildProgramFile(QDir::currentPath(), base, *target);
-        } catch (const AsmError &e) {
+            ionasm::buildProgramFile(QDir::currentPath(), base, *target);
+        } catch (const textio::Error &e) {
             ++failures;
             if (!messages.contains(e.message())) // a fault of the source shows once, not per model
                 messages << e.message();

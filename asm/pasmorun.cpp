@@ -1,32 +1,20 @@
 #include "pasmorun.h"
 
-#include <QFile>
+#include "textio/textfiles.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+namespace ionasm {
 
 namespace {
 
 constexpr int kPasmoTimeoutMs = 60000;
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-        throw AsmError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AsmError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    return file.readAll();
-}
-
 // pasmo reports its first fault as "ERROR on line N of file F" and then
 // "ERROR: what"; N is a line of the translated source.
-AsmError explainFailure(const QByteArray &output, const PasmoSource &source)
+textio::Error explainFailure(const QByteArray &output, const PasmoSource &source)
 {
     const QString text = QString::fromLocal8Bit(output);
     static const QRegularExpression where(QStringLiteral("ERROR on line (\\d+) of file"));
@@ -36,8 +24,8 @@ AsmError explainFailure(const QByteArray &output, const PasmoSource &source)
     const QString message = whatMatch.hasMatch() ? whatMatch.captured(1).trimmed() : text.trimmed();
     const int line = whereMatch.hasMatch() ? whereMatch.captured(1).toInt() : 0;
     if (line >= 1 && size_t(line) <= source.lineOrigins.size())
-        return AsmError(source.lineOrigins[line - 1], message);
-    return AsmError(QStringLiteral("pasmo: ") + message);
+        return textio::Error(source.lineOrigins[line - 1], message);
+    return textio::Error(QStringLiteral("pasmo: ") + message);
 }
 
 // Lines of pasmo's symbol table read "name<tab>EQU 09D95H".
@@ -70,28 +58,30 @@ Assembled runPasmo(const PasmoSource &source)
 {
     QTemporaryDir folder;
     if (!folder.isValid())
-        throw AsmError(QStringLiteral("cannot make a temporary folder: %1").arg(folder.errorString()));
+        throw textio::Error(QStringLiteral("cannot make a temporary folder: %1").arg(folder.errorString()));
     const QString asmPath = folder.filePath(QStringLiteral("source.asm"));
     const QString binPath = folder.filePath(QStringLiteral("program.bin"));
     const QString symPath = folder.filePath(QStringLiteral("program.sym"));
-    writeFile(asmPath, source.text);
+    textio::writeWholeFile(asmPath, source.text, textio::LineWriter::Mode::Direct);
 
     QProcess pasmo;
     pasmo.setProcessChannelMode(QProcess::MergedChannels);
     pasmo.start(QStringLiteral("pasmo"), {QStringLiteral("--bin"), asmPath, binPath, symPath});
     if (!pasmo.waitForStarted())
-        throw AsmError(QStringLiteral("cannot start pasmo (Debian package pasmo): %1").arg(pasmo.errorString()));
+        throw textio::Error(QStringLiteral("cannot start pasmo (Debian package pasmo): %1").arg(pasmo.errorString()));
     if (!pasmo.waitForFinished(kPasmoTimeoutMs)) {
         pasmo.kill();
         pasmo.waitForFinished();
-        throw AsmError(QStringLiteral("pasmo did not finish"));
+        throw textio::Error(QStringLiteral("pasmo did not finish"));
     }
     const QByteArray output = pasmo.readAll();
     if (pasmo.exitStatus() != QProcess::NormalExit || pasmo.exitCode() != 0)
         throw explainFailure(output, source);
 
     Assembled result;
-    result.bytes = readFile(binPath);
-    readMarkers(readFile(symPath), result, source.codeMarkers.size());
+    result.bytes = textio::readWholeFile(binPath);
+    readMarkers(textio::readWholeFile(symPath), result, source.codeMarkers.size());
     return result;
 }
+
+} // namespace ionasm

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace ionasm {
+
 struct Assembled
 {
     QByteArray bytes;                  // from the lowest address assembled to the highest
@@ -14,6 +16,8 @@ struct Assembled
 };
 
 // Assembles `source` with Debian's pasmo (found on PATH), in a temporary
-// folder of its own. A fault that pasmo reports is thrown as an AsmError that
+// folder of its own. A fault that pasmo reports is thrown as a textio::Error that
 // names the line of our source it came from.
 Assembled runPasmo(const PasmoSource &source);
+
+} // namespace ionasm

@@ -1,8 +1,10 @@
 #include "pasmosource.h"
 
+namespace ionasm {
+
 namespace {
 
-void appendLine(PasmoSource &out, const QByteArray &text, const SourcePlace &place)
+void appendLine(PasmoSource &out, const QByteArray &text, const textio::SourcePlace &place)
 {
     out.text += text;
     out.text += '\n';
@@ -10,7 +12,7 @@ void appendLine(PasmoSource &out, const QByteArray &text, const SourcePlace &pla
 }
 
 // An operand or expression in pasmo's words, with the source's spacing.
-QByteArray render(Tokens::const_iterator begin, Tokens::const_iterator end, const SourcePlace &place)
+QByteArray render(Tokens::const_iterator begin, Tokens::const_iterator end, const textio::SourcePlace &place)
 {
     QByteArray text;
     for (auto t = begin; t != end; ++t) {
@@ -19,20 +21,20 @@ QByteArray render(Tokens::const_iterator begin, Tokens::const_iterator end, cons
         switch (t->kind) {
         case Token::Number: text += QByteArray::number(t->value); break;
         case Token::String:
-            throw AsmError(place, QStringLiteral("a string can only stand in .db"));
+            throw textio::Error(place, QStringLiteral("a string can only stand in .db"));
         case Token::Separator: break; // split off before this point
         default: text += t->text; break;
         }
     }
     if (text.isEmpty())
-        throw AsmError(place, QStringLiteral("value missing"));
+        throw textio::Error(place, QStringLiteral("value missing"));
     return text;
 }
 
 // ".db" and ".dw" lists: items between top-level commas. In a byte list a
 // string item stands for its bytes, and "" for none.
 QByteArray renderList(Tokens::const_iterator begin, Tokens::const_iterator end, bool bytes,
-                      const SourcePlace &place)
+                      const textio::SourcePlace &place)
 {
     QByteArrayList values;
     auto item = begin;
@@ -57,7 +59,7 @@ QByteArray renderList(Tokens::const_iterator begin, Tokens::const_iterator end, 
 
 // One statement: [label[:]] [.directive | = | instruction] operands
 bool translateStatement(Tokens::const_iterator begin, Tokens::const_iterator end,
-                        const SourcePlace &place, bool markCode, PasmoSource &out)
+                        const textio::SourcePlace &place, bool markCode, PasmoSource &out)
 {
     auto t = begin;
     QByteArray label;
@@ -72,7 +74,7 @@ bool translateStatement(Tokens::const_iterator begin, Tokens::const_iterator end
         && (t->is('=') || (t->kind == Token::Identifier && (sameWord(t->text, ".equ") || sameWord(t->text, "equ"))));
     if (isEqu) {
         if (label.isEmpty())
-            throw AsmError(place, QStringLiteral(".equ needs a label in front of it"));
+            throw textio::Error(place, QStringLiteral(".equ needs a label in front of it"));
         appendLine(out, label + " EQU " + render(t + 1, end, place), place);
         return true;
     }
@@ -81,7 +83,7 @@ bool translateStatement(Tokens::const_iterator begin, Tokens::const_iterator end
     if (t == end)
         return true;
     if (t->kind != Token::Identifier)
-        throw AsmError(place, QStringLiteral("instruction or directive expected"));
+        throw textio::Error(place, QStringLiteral("instruction or directive expected"));
 
     const QByteArray word = t->text.toLower();
     const auto operands = t + 1;
@@ -101,7 +103,7 @@ bool translateStatement(Tokens::const_iterator begin, Tokens::const_iterator end
     } else if (word == ".dw" || word == ".word") {
         appendLine(out, " DEFW " + renderList(operands, end, false, place), place);
     } else if (word.startsWith('.')) {
-        throw AsmError(place, QStringLiteral("unknown directive %1").arg(QString::fromLatin1(t->text)));
+        throw textio::Error(place, QStringLiteral("unknown directive %1").arg(QString::fromLatin1(t->text)));
     } else {
         if (markCode) {
             appendLine(out, kCodeMarker + QByteArray::number(out.codeMarkers.size()) + ':', place);
@@ -131,3 +133,5 @@ bool translateLine(const SourceLine &line, bool markCode, PasmoSource &out)
         start = t + 1;
     }
 }
+
+} // namespace ionasm

@@ -1,10 +1,11 @@
 #include "preprocessor.h"
 
-#include "document/fileerror.h"
-#include "document/textfiles.h"
+#include "textio/textfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+namespace ionasm {
 
 namespace {
 
@@ -25,7 +26,7 @@ QByteArray firstWord(const QByteArray &text, qsizetype &end)
 // Splits the tokens between '(' at `open` and its ')' into arguments.
 // Returns the index just past the ')'.
 size_t collectArguments(const Tokens &tokens, size_t open, std::vector<Tokens> &arguments,
-                        const SourcePlace &place)
+                        const textio::SourcePlace &place)
 {
     int depth = 0;
     arguments.assign(1, {});
@@ -42,7 +43,7 @@ size_t collectArguments(const Tokens &tokens, size_t open, std::vector<Tokens> &
         }
         arguments.back().push_back(t);
     }
-    throw AsmError(place, QStringLiteral("macro arguments without their closing ')'"));
+    throw textio::Error(place, QStringLiteral("macro arguments without their closing ')'"));
 }
 
 } // namespace
@@ -56,34 +57,30 @@ Preprocessor::Preprocessor(const QSet<QByteArray> &definedNames)
 void Preprocessor::run(const QString &path, const QString &shownName, const LineSink &sink)
 {
     if (readFile(path, shownName, sink, 0) && !m_conditions.empty())
-        throw AsmError(SourcePlace{shownName, 0}, QStringLiteral("#ifdef or #ifndef without its #endif"));
+        throw textio::Error(textio::SourcePlace{shownName, 0}, QStringLiteral("#ifdef or #ifndef without its #endif"));
 }
 
 bool Preprocessor::readFile(const QString &path, const QString &shownName, const LineSink &sink,
                             int depth)
 {
     const QString folder = QFileInfo(path).path();
-    try {
-        LineReader reader(path);
-        QByteArray text;
-        while (!reader.atEnd()) {
-            reader.readLine(text);
-            const SourcePlace place{shownName, int(reader.lineNumber())};
-            if (text.trimmed().startsWith('#')) {
-                if (!directive(text.trimmed().mid(1), place, folder, sink, depth))
-                    return false;
-            } else if (taking()) {
-                if (!sink(SourceLine{expand(tokenizeLine(text, place), place, 0), place}))
-                    return false;
-            }
+    textio::LineReader reader(path);
+    QByteArray text;
+    while (!reader.atEnd()) {
+        reader.readLine(text);
+        const textio::SourcePlace place{shownName, int(reader.lineNumber())};
+        if (text.trimmed().startsWith('#')) {
+            if (!directive(text.trimmed().mid(1), place, folder, sink, depth))
+                return false;
+        } else if (taking()) {
+            if (!sink(SourceLine{expand(tokenizeLine(text, place), place, 0), place}))
+                return false;
         }
-    } catch (const FileError &e) {
-        throw AsmError(e.message());
     }
     return true;
 }
 
-bool Preprocessor::directive(const QByteArray &text, const SourcePlace &place,
+bool Preprocessor::directive(const QByteArray &text, const textio::SourcePlace &place,
                              const QString &folder, const LineSink &sink, int depth)
 {
     qsizetype end = 0;
@@ -100,7 +97,7 @@ bool Preprocessor::directive(const QByteArray &text, const SourcePlace &place,
     }
     if (name == "else" || name == "endif") {
         if (m_conditions.empty() || (name == "else" && m_conditions.back().seenElse))
-            throw AsmError(place, QStringLiteral("#%1 without its #ifdef").arg(QString::fromLatin1(name)));
+            throw textio::Error(place, QStringLiteral("#%1 without its #ifdef").arg(QString::fromLatin1(name)));
         Condition &c = m_conditions.back();
         if (name == "endif") {
             m_conditions.pop_back();
@@ -121,33 +118,33 @@ bool Preprocessor::directive(const QByteArray &text, const SourcePlace &place,
         const bool quoted = rest.size() >= 2
             && ((rest.front() == '"' && rest.back() == '"') || (rest.front() == '<' && rest.back() == '>'));
         if (!quoted)
-            throw AsmError(place, QStringLiteral("#include needs a file name between quotes"));
+            throw textio::Error(place, QStringLiteral("#include needs a file name between quotes"));
         const QString file = QString::fromLocal8Bit(rest.mid(1, rest.size() - 2));
         const QString path = QDir(folder).filePath(file);
         if (!QFileInfo(path).isFile())
-            throw AsmError(place, QStringLiteral("include file \"%1\" not found in %2").arg(file, folder));
+            throw textio::Error(place, QStringLiteral("include file \"%1\" not found in %2").arg(file, folder));
         if (depth >= kMaxIncludeDepth)
-            throw AsmError(place, QStringLiteral("#include nested too deeply"));
+            throw textio::Error(place, QStringLiteral("#include nested too deeply"));
         return readFile(path, file, sink, depth + 1);
     } else {
-        throw AsmError(place, QStringLiteral("unknown directive #%1").arg(QString::fromLatin1(name)));
+        throw textio::Error(place, QStringLiteral("unknown directive #%1").arg(QString::fromLatin1(name)));
     }
     return true;
 }
 
-void Preprocessor::define(const QByteArray &rest, const SourcePlace &place)
+void Preprocessor::define(const QByteArray &rest, const textio::SourcePlace &place)
 {
     qsizetype end = 0;
     const QByteArray name = firstWord(rest, end);
     if (name.isEmpty())
-        throw AsmError(place, QStringLiteral("#define needs a name"));
+        throw textio::Error(place, QStringLiteral("#define needs a name"));
     Macro macro;
     QByteArray body = rest.mid(end);
     // NAME( with no blank between declares parameters.
     if (body.startsWith('(')) {
         const qsizetype close = body.indexOf(')');
         if (close < 0)
-            throw AsmError(place, QStringLiteral("#define %1( without its closing ')'").arg(QString::fromLatin1(name)));
+            throw textio::Error(place, QStringLiteral("#define %1( without its closing ')'").arg(QString::fromLatin1(name)));
         macro.hasParameters = true;
         for (const QByteArray &p : body.mid(1, close - 1).split(','))
             if (!p.trimmed().isEmpty())
@@ -160,10 +157,10 @@ void Preprocessor::define(const QByteArray &rest, const SourcePlace &place)
     m_macros.insert(name, macro);
 }
 
-Tokens Preprocessor::expand(const Tokens &tokens, const SourcePlace &place, int depth) const
+Tokens Preprocessor::expand(const Tokens &tokens, const textio::SourcePlace &place, int depth) const
 {
     if (depth > kMaxExpansionDepth)
-        throw AsmError(place, QStringLiteral("macros expand into each other without end"));
+        throw textio::Error(place, QStringLiteral("macros expand into each other without end"));
     Tokens out;
     bool expanded = false;
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -180,7 +177,7 @@ Tokens Preprocessor::expand(const Tokens &tokens, const SourcePlace &place, int 
             if (arguments.size() == 1 && arguments[0].empty() && macro.parameters.empty())
                 arguments.clear();
             if (arguments.size() != macro.parameters.size())
-                throw AsmError(place, QStringLiteral("macro %1 takes %2 argument(s), given %3")
+                throw textio::Error(place, QStringLiteral("macro %1 takes %2 argument(s), given %3")
                                           .arg(QString::fromLatin1(t.text)).arg(macro.parameters.size()).arg(arguments.size()));
         }
         const size_t first = out.size();
@@ -201,3 +198,5 @@ Tokens Preprocessor::expand(const Tokens &tokens, const SourcePlace &place, int 
     }
     return expanded ? expand(out, place, depth + 1) : out;
 }
+
+} // namespace ionasm

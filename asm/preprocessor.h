@@ -8,11 +8,13 @@
 
 #include <functional>
 
+namespace ionasm {
+
 // A source line after the preprocessor: macros expanded, comment dropped.
 struct SourceLine
 {
     Tokens tokens;
-    SourcePlace place;
+    textio::SourcePlace place;
 };
 
 // Returns false to stop reading (after .end).
@@ -28,7 +30,7 @@ public:
     explicit Preprocessor(const QSet<QByteArray> &definedNames);
 
     // Reads `path` (named `shownName` in messages) and hands each line that
-    // the conditionals keep to `sink`. Throws AsmError.
+    // the conditionals keep to `sink`. Throws textio::Error.
     void run(const QString &path, const QString &shownName, const LineSink &sink);
 
 private:
@@ -46,12 +48,14 @@ private:
     };
 
     bool readFile(const QString &path, const QString &shownName, const LineSink &sink, int depth);
-    bool directive(const QByteArray &text, const SourcePlace &place, const QString &folder,
+    bool directive(const QByteArray &text, const textio::SourcePlace &place, const QString &folder,
                    const LineSink &sink, int depth);
-    void define(const QByteArray &rest, const SourcePlace &place);
+    void define(const QByteArray &rest, const textio::SourcePlace &place);
     bool taking() const { return m_conditions.empty() || m_conditions.back().taking; }
-    Tokens expand(const Tokens &tokens, const SourcePlace &place, int depth) const;
+    Tokens expand(const Tokens &tokens, const textio::SourcePlace &place, int depth) const;
 
     QHash<QByteArray, Macro> m_macros;
     std::vector<Condition> m_conditions;
 };
+
+} // namespace ionasm

@@ -1,11 +1,13 @@
 #include "tiprogram.h"
 
-#include "asmerror.h"
+#include "textio/error.h"
 
 #include <glib.h>
 
 #include <cstring>
 #include <memory>
+
+namespace ionasm {
 
 namespace {
 
@@ -29,15 +31,15 @@ void writeProgramFile(const QString &path, CalcModel model, const QByteArray &na
                       const QByteArray &program)
 {
     if (name.isEmpty() || name.size() >= VARNAME_MAX)
-        throw AsmError(QStringLiteral("bad program name \"%1\"").arg(QString::fromLatin1(name)));
+        throw textio::Error(QStringLiteral("bad program name \"%1\"").arg(QString::fromLatin1(name)));
     const uint32_t length = uint32_t(program.size());
     if (length > 0xFFFF)
-        throw AsmError(QStringLiteral("program of %1 bytes does not fit a calculator variable").arg(length));
+        throw textio::Error(QStringLiteral("program of %1 bytes does not fit a calculator variable").arg(length));
 
     std::unique_ptr<FileContent, ContentDeleter> content(tifiles_content_create_regular(model));
     VarEntry *entry = tifiles_ve_create_alloc_data(length + 2);
     if (!content || !entry)
-        throw AsmError(QStringLiteral("out of memory"));
+        throw textio::Error(QStringLiteral("out of memory"));
     std::strncpy(content->comment, kFileComment, sizeof content->comment - 1);
     std::strncpy(entry->name, name.constData(), VARNAME_MAX - 1);
     entry->type = kProtectedProgramType;
@@ -50,5 +52,7 @@ void writeProgramFile(const QString &path, CalcModel model, const QByteArray &na
 
     const int code = tifiles_file_write_regular(path.toLocal8Bit().constData(), content.get(), nullptr);
     if (code != 0)
-        throw AsmError(QStringLiteral("cannot write %1: %2").arg(path, libraryMessage(code)));
+        throw textio::Error(QStringLiteral("cannot write %1: %2").arg(path, libraryMessage(code)));
 }
+
+} // namespace ionasm

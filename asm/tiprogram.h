@@ -5,6 +5,8 @@
 
 #include "tifileslib.h"
 
+namespace ionasm {
+
 // Variable type of a protected program on both calculators: the only kind
 // the Ion shell lists.
 constexpr uint8_t kProtectedProgramType = 0x06;
@@ -14,6 +16,8 @@ inline constexpr const char kFileComment[] = "Ziza text reader for Ion";
 
 // Writes `path` as a calculator file for `model` holding one protected
 // program `name` whose data is the 2-byte length and then `program`.
-// Call tifiles_library_init() once first. Throws AsmError.
+// Call tifiles_library_init() once first. Throws textio::Error.
 void writeProgramFile(const QString &path, CalcModel model, const QByteArray &name,
                       const QByteArray &program);
+
+} // namespace ionasm

@@ -1,5 +1,7 @@
 #include "tokens.h"
 
+namespace ionasm {
+
 namespace {
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
@@ -64,7 +66,7 @@ bool sameWord(const QByteArray &a, const char *b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-Tokens tokenizeLine(const QByteArray &line, const SourcePlace &place)
+Tokens tokenizeLine(const QByteArray &line, const textio::SourcePlace &place)
 {
     Tokens tokens;
     const qsizetype n = line.size();
@@ -90,7 +92,7 @@ Tokens tokenizeLine(const QByteArray &line, const SourcePlace &place)
         const QByteArray text = line.mid(i, prefix) + w;
         long long value = 0;
         if (!(base == 0 ? parseSuffixedNumber(w, value) : parseDigits(w, base, value)))
-            throw AsmError(place, QStringLiteral("bad number \"%1\"").arg(QString::fromLatin1(text)));
+            throw textio::Error(place, QStringLiteral("bad number \"%1\"").arg(QString::fromLatin1(text)));
         add(Token::Number, text, value);
         i += text.size();
     };
@@ -105,7 +107,7 @@ Tokens tokenizeLine(const QByteArray &line, const SourcePlace &place)
         } else if (c == '"') {
             const qsizetype close = line.indexOf('"', i + 1);
             if (close < 0)
-                throw AsmError(place, QStringLiteral("string without its closing quote"));
+                throw textio::Error(place, QStringLiteral("string without its closing quote"));
             add(Token::String, line.mid(i + 1, close - i - 1));
             i = close + 1;
         } else if (c == '\'' && i + 2 < n && line[i + 2] == '\'') {
@@ -131,3 +133,5 @@ Tokens tokenizeLine(const QByteArray &line, const SourcePlace &place)
     }
     return tokens;
 }
+
+} // namespace ionasm

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "asmerror.h"
+#include "textio/error.h"
 
 #include <QByteArray>
 
 #include <vector>
+
+namespace ionasm {
 
 // One token of a source line. Strings keep their bytes exactly as written:
 // between the quotes every byte except the closing quote is data.
@@ -31,7 +33,9 @@ using Tokens = std::vector<Token>;
 
 // Cuts one source line into tokens and drops its ';' comment. Outside quotes,
 // every byte up to space is blank. Numbers: 123, 123d, $7B, 7Bh, %1111011,
-// 1111011b, 173o, 173q, and 'c' for a character code. Throws AsmError.
-Tokens tokenizeLine(const QByteArray &line, const SourcePlace &place);
+// 1111011b, 173o, 173q, and 'c' for a character code. Throws textio::Error.
+Tokens tokenizeLine(const QByteArray &line, const textio::SourcePlace &place);
 
 bool sameWord(const QByteArray &a, const char *b); // ASCII, ignoring case
+
+} // namespace ionasm

@@ -3,14 +3,14 @@
 #include "iongenerator.h"
 #include "linesplitter.h"
 #include "tiprogramfile.h"
-#include "document/codepage.h"
 #include "document/documentcommands.h"
-#include "document/fileerror.h"
+#include "textio/calcname.h"
+#include "textio/codepage.h"
+#include "textio/error.h"
+#include "textio/textfiles.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -66,53 +66,10 @@ QString lastLines(const QByteArray &output)
     return text.isEmpty() ? QStringLiteral("(it printed nothing)") : text;
 }
 
-QString describe(const QString &action, const QString &path, const QString &reason)
-{
-    return QStringLiteral("Cannot %1 \"%2\": %3").arg(action, path, reason);
-}
-
-QByteArray readWholeFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(describe(QStringLiteral("read"), path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(describe(QStringLiteral("read"), path, file.errorString()));
-    return bytes;
-}
-
-// Writes through a temporary file, so a failed copy leaves the old target.
-void writeWholeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError(describe(QStringLiteral("write"), path, file.errorString()));
-}
-
 bool sameFolder(const QString &a, const QString &b)
 {
     const QString canonical = QFileInfo(a).canonicalFilePath();
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
-}
-
-void copyFile(const QString &from, const QString &to)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        throw FileError(describe(QStringLiteral("read"), from, in.errorString()));
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        throw FileError(describe(QStringLiteral("write"), to, out.errorString()));
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            throw FileError(describe(QStringLiteral("write"), to, out.errorString()));
-    }
-    if (in.error() != QFileDevice::NoError)
-        throw FileError(describe(QStringLiteral("read"), from, in.errorString()));
-    if (!out.commit())
-        throw FileError(describe(QStringLiteral("write"), to, out.errorString()));
 }
 
 } // namespace
@@ -127,9 +84,10 @@ void CompileCommand::run()
 {
     // The calculator name is checked before anything is written.
     const QString calcName = m_platform.fields.calcName().toUpper();
-    const QString problem = calculatorNameProblem(calcName);
-    if (!problem.isEmpty()) {
-        m_platform.messages.showError(kTitle, problem + QStringLiteral(
+    try {
+        textio::checkCalculatorName(calcName);
+    } catch (const textio::Error &problem) {
+        m_platform.messages.showError(kTitle, problem.message() + QStringLiteral(
             "\n\nThe field \"Name of the file (ti name)\" gives the program's name on the calculator."));
         return;
     }
@@ -138,7 +96,7 @@ void CompileCommand::run()
     m_platform.busy.yield();
     try {
         compile(calcName.toLatin1());
-    } catch (const FileError &error) {
+    } catch (const textio::Error &error) {
         fail(error.message());
     }
 }
@@ -148,10 +106,10 @@ void CompileCommand::compile(const QByteArray &calcName)
     if (m_documents.enregistrer() != DocumentCommands::SaveResult::Saved)
         return; // cancelled quietly, or the save has said what went wrong
 
-    const YieldFn yield = [this] { m_platform.busy.yield(); };
+    const textio::YieldFn yield = [this] { m_platform.busy.yield(); };
     const QString workFolder = m_documents.initDir();
     const int nbLignes = DecouperLignes(m_documents.cheminFichier(), workFolder, yield);
-    GenererSourceIon(workFolder, kIonHeaderTemplate, codepage::encodeText(m_platform.fields.programName()),
+    GenererSourceIon(workFolder, kIonHeaderTemplate, textio::encodeText(m_platform.fields.programName()),
                      nbLignes, [this](int nbEcrans) { m_platform.results.showScreenCount(nbEcrans); }, yield);
 
     // The script reads the source in its own folder. Folder names are compared
@@ -159,7 +117,7 @@ void CompileCommand::compile(const QByteArray &calcName)
     // "TEXTS" are two folders, and skipping the copy would assemble a stale
     // source.
     if (!sameFolder(workFolder, m_programFolder))
-        copyFile(joinPath(workFolder, kSourceFileName), joinPath(m_programFolder, kSourceFileName));
+        textio::copyFile(textio::joinPath(workFolder, kSourceFileName), textio::joinPath(m_programFolder, kSourceFileName));
 
     wait(m_timing.waitSeconds);
     if (!runScript())
@@ -169,7 +127,7 @@ void CompileCommand::compile(const QByteArray &calcName)
     collectOutput(QStringLiteral(".8xp"), calcName);
     m_platform.busy.yield();
 
-    const QString ti83File = joinPath(workFolder, m_documents.titreFichier() + QStringLiteral(".83p"));
+    const QString ti83File = textio::joinPath(workFolder, m_documents.titreFichier() + QStringLiteral(".83p"));
     m_platform.results.showProgramSize(QFileInfo(ti83File).size());
 }
 
@@ -188,22 +146,18 @@ void CompileCommand::wait(double seconds)
 
 bool CompileCommand::runScript()
 {
-    const QString script = joinPath(m_programFolder, kScriptName);
+    const QString script = textio::joinPath(m_programFolder, kScriptName);
     if (!QFileInfo::exists(script)) {
         fail(QStringLiteral("The assembler script \"%1\" is missing.").arg(script));
         return false;
     }
     const QString outputs[] = {
-        joinPath(m_programFolder, kScriptArgument + QStringLiteral(".83p")),
-        joinPath(m_programFolder, kScriptArgument + QStringLiteral(".8xp")),
+        textio::joinPath(m_programFolder, kScriptArgument + QStringLiteral(".83p")),
+        textio::joinPath(m_programFolder, kScriptArgument + QStringLiteral(".8xp")),
     };
     const FileStamp before[] = {FileStamp::of(outputs[0]), FileStamp::of(outputs[1])};
 
-    QString error;
-    if (!m_platform.script.start(script, {kScriptArgument}, &error)) {
-        fail(describe(QStringLiteral("start"), script, error));
-        return false;
-    }
+    m_platform.script.start(script, {kScriptArgument});
     wait(m_timing.waitSeconds);
 
     // A slow script gets more time instead of having an older result taken
@@ -240,13 +194,15 @@ bool CompileCommand::runScript()
 // name, with the calculator name as the program's name inside.
 void CompileCommand::collectOutput(const QString &suffix, const QByteArray &calcName)
 {
-    const QString from = joinPath(m_programFolder, kScriptArgument + suffix);
-    const QString to = joinPath(m_documents.initDir(), m_documents.titreFichier() + suffix);
-    QByteArray program = readWholeFile(from);
-    QString reason;
-    if (!renameProgramVariable(program, calcName, &reason))
-        throw FileError(QStringLiteral("\"%1\" is not a usable program file: %2.").arg(from, reason));
-    writeWholeFile(to, program);
+    const QString from = textio::joinPath(m_programFolder, kScriptArgument + suffix);
+    const QString to = textio::joinPath(m_documents.initDir(), m_documents.titreFichier() + suffix);
+    QByteArray program = textio::readWholeFile(from);
+    try {
+        renameProgramVariable(program, calcName);
+    } catch (const textio::Error &reason) {
+        throw textio::Error(QStringLiteral("\"%1\" is not a usable program file: %2.").arg(from, reason.message()));
+    }
+    textio::writeWholeFile(to, program);
 }
 
 void CompileCommand::fail(const QString &text)

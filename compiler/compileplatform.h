@@ -14,9 +14,9 @@ public:
     virtual ~ScriptProcess() = default;
 
     // Starts `program` with `arguments`, each handed over as it stands, with
-    // no shell in between. Returns false, with the reason in `error`, when it
-    // cannot start.
-    virtual bool start(const QString &program, const QStringList &arguments, QString *error) = 0;
+    // no shell in between. Throws textio::Error naming the program and the
+    // reason when it cannot start.
+    virtual void start(const QString &program, const QStringList &arguments) = 0;
     virtual bool isRunning() = 0;
     // After the end: whether it exited normally with status 0.
     virtual bool succeeded() = 0;

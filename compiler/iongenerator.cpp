@@ -22,7 +22,7 @@ void writeLabelText(Out &out, int number)
     out.write(QByteArrayView(first, digits + sizeof digits - first));
 }
 
-// Works on a LineWriter or on a ByteSink: a text can hold hundreds of
+// Works on a textio::LineWriter or on a ByteSink: a text can hold hundreds of
 // thousands of lines, so the source is written piece by piece.
 template <typename Out>
 void writeString(Out &out, QByteArrayView text)
@@ -60,7 +60,7 @@ struct ByteSink
     void write(QByteArrayView piece) { bytes.append(piece); }
 };
 
-void writeDrawingLine(LineWriter &source, int place, int label)
+void writeDrawingLine(textio::LineWriter &source, int place, int label)
 {
     source.write("    ld hl,");
     source.write(PositionsY[place]);
@@ -69,7 +69,7 @@ void writeDrawingLine(LineWriter &source, int place, int label)
     source.writeLine(" \\ bcall(_vputs)");
 }
 
-void writeEndOfScreen(LineWriter &source)
+void writeEndOfScreen(textio::LineWriter &source)
 {
     source.writeLine("    bcall(_getkey)");
     source.writeLine("    bcall(_clrlcdf)");
@@ -86,10 +86,10 @@ QByteArray asmString(QByteArrayView text)
 
 int GenererSourceIon(const QString &dossierTravail, const QByteArray &entete,
                      const QByteArray &nomProgramme, int nbLignes,
-                     const std::function<void(int)> &onNbEcrans, const YieldFn &yield)
+                     const std::function<void(int)> &onNbEcrans, const textio::YieldFn &yield)
 {
-    LineReader lines(joinPath(dossierTravail, kLineFileName));
-    LineWriter source(joinPath(dossierTravail, kSourceFileName));
+    textio::LineReader lines(textio::joinPath(dossierTravail, kLineFileName));
+    textio::LineWriter source(textio::joinPath(dossierTravail, kSourceFileName));
 
     source.write(entete);
     source.writeLine("");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/textfiles.h"
+#include "textio/textfiles.h"
 
 #include <QByteArray>
 
@@ -36,8 +36,8 @@ QByteArray asmString(QByteArrayView text);
 // name and the first `nbLignes` lines of temp.ett there. Hands NbEcrans to
 // `onNbEcrans` before the first screen is written, and returns it. Yields
 // before each full screen and before each string of the table. Throws
-// FileError, also when temp.ett holds fewer than `nbLignes` lines.
+// textio::Error, also when temp.ett holds fewer than `nbLignes` lines.
 int GenererSourceIon(const QString &dossierTravail, const QByteArray &entete,
                      const QByteArray &nomProgramme, int nbLignes,
                      const std::function<void(int nbEcrans)> &onNbEcrans = {},
-                     const YieldFn &yield = {});
+                     const textio::YieldFn &yield = {});

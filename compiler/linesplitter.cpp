@@ -3,10 +3,10 @@
 #include "document/documentformat.h"
 
 int DecouperLignes(const QString &cheminDocument, const QString &dossierTravail,
-                   const YieldFn &yield)
+                   const textio::YieldFn &yield)
 {
-    LineReader document(cheminDocument);
-    LineWriter lines(joinPath(dossierTravail, kLineFileName));
+    textio::LineReader document(cheminDocument);
+    textio::LineWriter lines(textio::joinPath(dossierTravail, kLineFileName));
 
     QByteArray header;
     document.readLine(header); // program name

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/textfiles.h"
+#include "textio/textfiles.h"
 
 // The calculator's small font fits 23 characters on a row.
 constexpr int kDisplayLineWidth = 23;
@@ -11,6 +11,6 @@ inline const QString kLineFileName = QStringLiteral("temp.ett");
 // two header lines) into display lines of at most 23 characters, cut at fixed
 // positions, and writes them to temp.ett in `dossierTravail`, one per line.
 // Returns NbLignes, the number of display lines written (at least 1). Yields
-// just before every 20th body line is read. Throws FileError.
+// just before every 20th body line is read. Throws textio::Error.
 int DecouperLignes(const QString &cheminDocument, const QString &dossierTravail,
-                   const YieldFn &yield = {});
+                   const textio::YieldFn &yield = {});

@@ -1,8 +1,10 @@
 #include "qtcompileplatform.h"
 
+#include "textio/error.h"
+
 #include <QThread>
 
-bool QtScriptProcess::start(const QString &program, const QStringList &arguments, QString *error)
+void QtScriptProcess::start(const QString &program, const QStringList &arguments)
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
@@ -12,13 +14,9 @@ bool QtScriptProcess::start(const QString &program, const QStringList &arguments
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setInputChannelMode(QProcess::ManagedInputChannel);
     m_process.start(program, arguments, QIODevice::ReadWrite);
-    if (!m_process.waitForStarted()) {
-        if (error)
-            *error = m_process.errorString();
-        return false;
-    }
+    if (!m_process.waitForStarted())
+        throw textio::Error(textio::describe(QStringLiteral("start"), program, m_process.errorString()));
     m_process.closeWriteChannel();
-    return true;
 }
 
 bool QtScriptProcess::isRunning()

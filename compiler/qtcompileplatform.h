@@ -10,7 +10,7 @@
 class QtScriptProcess : public ScriptProcess
 {
 public:
-    bool start(const QString &program, const QStringList &arguments, QString *error) override;
+    void start(const QString &program, const QStringList &arguments) override;
     bool isRunning() override;
     bool succeeded() override;
     QByteArray output() override;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "textfiles.h"
-
 #include <QString>
 
 #include <optional>
@@ -11,7 +9,7 @@
 // dialogs; tests implement them with scripted stand-ins.
 
 // The texts of the window's fields. The body uses '\n' between its lines and
-// U+2028 for a line feed inside a line (see codepage.h).
+// U+2028 for a line feed inside a line (see textio/codepage.h).
 class DocumentFields
 {
 public:

@@ -1,9 +1,9 @@
 #include "documentcommands.h"
 
-#include "codepage.h"
 #include "documentformat.h"
-#include "fileerror.h"
-#include "textfiles.h"
+#include "textio/codepage.h"
+#include "textio/error.h"
+#include "textio/textfiles.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ QByteArray encodeBody(QStringView body, qsizetype *replaced)
         const qsizetype end = body.indexOf(u'\n', start);
         const QStringView line = body.mid(start, end < 0 ? body.size() - start : end - start);
         qsizetype lineReplaced = 0;
-        bytes += codepage::encodeText(line, &lineReplaced);
+        bytes += textio::encodeText(line, &lineReplaced);
         *replaced += lineReplaced;
         if (end < 0)
             return bytes;
@@ -105,16 +105,16 @@ void DocumentCommands::lireFichier(Reading reading)
         m_cheminFichier = choice->fullPath;
         m_fields.setBody(QString());
         // 5. Open the file.
-        LineReader reader(choice->fullPath);
+        textio::LineReader reader(choice->fullPath);
         // 6.-7. The header lines fill their fields as they are read.
         if (reading == Reading::WithHeader) {
-            m_fields.setProgramName(codepage::decodeText(reader.readLine()));
-            m_fields.setCalcName(codepage::decodeText(reader.readLine()));
+            m_fields.setProgramName(textio::decodeText(reader.readLine()));
+            m_fields.setCalcName(textio::decodeText(reader.readLine()));
         }
         // 8.-10. The body, shown while it loads, without its last line break.
         readBodyIntoField(reader);
         fullyRead = true;
-    } catch (const FileError &failure) {
+    } catch (const textio::Error &failure) {
         error = failure.message();
     } catch (const ReadingStopped &) {
         // The window is closing: end quietly.
@@ -136,7 +136,7 @@ void DocumentCommands::lireFichier(Reading reading)
         reportShortTitle(commandTitle, *choice);
 }
 
-void DocumentCommands::readBodyIntoField(LineReader &reader)
+void DocumentCommands::readBodyIntoField(textio::LineReader &reader)
 {
     // Lines gather in a piece that goes into the field at a yield. Adding
     // to a text box costs much more per call than per character, so the
@@ -159,7 +159,7 @@ void DocumentCommands::readBodyIntoField(LineReader &reader)
         readBodyLines(
             reader,
             [&](const QByteArray &line) {
-                piece += codepage::decodeText(line);
+                piece += textio::decodeText(line);
                 piece += u'\n';
                 ++linesInPiece;
             },
@@ -204,7 +204,12 @@ DocumentCommands::SaveResult DocumentCommands::enregistrerSous()
     m_cheminFichier = choice->fullPath;
     // 5.-9. Write it, yielding once between the header and the body.
     qsizetype replaced = 0;
-    const QString error = writeToCheminFichier([this] { m_busy.yield(); }, &replaced);
+    QString error;
+    try {
+        writeToCheminFichier([this] { m_busy.yield(); }, &replaced);
+    } catch (const textio::Error &failure) {
+        error = failure.message();
+    }
     // 10. Name the compiled programs after the file just written.
     const bool titleCut = error.isEmpty() ? takeTitreFichierFrom(*choice) : true;
     // 11. Exit.
@@ -240,7 +245,12 @@ DocumentCommands::SaveResult DocumentCommands::enregistrer()
     m_busy.disableWindow();
     // 4.-6. Write the document; the old file stays until the new one is whole.
     qsizetype replaced = 0;
-    const QString error = writeToCheminFichier({}, &replaced);
+    QString error;
+    try {
+        writeToCheminFichier({}, &replaced);
+    } catch (const textio::Error &failure) {
+        error = failure.message();
+    }
     // 7.-8. Back to normal.
     m_busy.enableWindow();
     m_busy.endApplicationHourglass();
@@ -255,22 +265,17 @@ DocumentCommands::SaveResult DocumentCommands::enregistrer()
     return SaveResult::Saved;
 }
 
-QString DocumentCommands::writeToCheminFichier(const YieldFn &afterHeader, qsizetype *replaced)
+void DocumentCommands::writeToCheminFichier(const textio::YieldFn &afterHeader, qsizetype *replaced)
 {
     qsizetype inProgramName = 0;
     qsizetype inCalcName = 0;
     qsizetype inBody = 0;
     DocumentBytes document;
-    document.programName = codepage::encodeText(m_fields.programName(), &inProgramName);
-    document.calcName = codepage::encodeText(m_fields.calcName(), &inCalcName);
+    document.programName = textio::encodeText(m_fields.programName(), &inProgramName);
+    document.calcName = textio::encodeText(m_fields.calcName(), &inCalcName);
     document.body = encodeBody(m_fields.body(), &inBody);
     *replaced = inProgramName + inCalcName + inBody;
-    try {
-        writeDocument(m_cheminFichier, document, afterHeader);
-    } catch (const FileError &failure) {
-        return failure.message();
-    }
-    return {};
+    writeDocument(m_cheminFichier, document, afterHeader);
 }
 
 bool DocumentCommands::takeTitreFichierFrom(const FileChoice &choice)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commandhost.h"
+#include "textio/textfiles.h"
 
 #include <QString>
 
@@ -50,11 +51,11 @@ private:
     enum class Reading { WithHeader, BodyOnly };
 
     void lireFichier(Reading reading);
-    void readBodyIntoField(LineReader &reader);
+    void readBodyIntoField(textio::LineReader &reader);
     void beginHourglass(Reading reading);
     void endHourglass(Reading reading);
-    // Writes the document to CheminFichier; returns the error text, if any.
-    QString writeToCheminFichier(const YieldFn &afterHeader, qsizetype *replaced);
+    // Writes the document to CheminFichier. Throws textio::Error.
+    void writeToCheminFichier(const textio::YieldFn &afterHeader, qsizetype *replaced);
     bool takeTitreFichierFrom(const FileChoice &choice);
     void reportShortTitle(const QString &commandTitle, const FileChoice &choice);
     void reportReplaced(qsizetype replaced);

@@ -1,8 +1,8 @@
 #include "documentformat.h"
 
-void writeDocument(const QString &path, const DocumentBytes &document, const YieldFn &afterHeader)
+void writeDocument(const QString &path, const DocumentBytes &document, const textio::YieldFn &afterHeader)
 {
-    LineWriter writer(path, LineWriter::Mode::Atomic);
+    textio::LineWriter writer(path, textio::LineWriter::Mode::Atomic);
     writer.writeLine(document.programName);
     writer.writeLine(document.calcName);
     if (afterHeader)
@@ -11,7 +11,7 @@ void writeDocument(const QString &path, const DocumentBytes &document, const Yie
     writer.finish();
 }
 
-void readBodyLines(LineReader &reader, const LineSink &onLine, const YieldFn &yield)
+void readBodyLines(textio::LineReader &reader, const LineSink &onLine, const textio::YieldFn &yield)
 {
     QByteArray line;
     int counter = 0;
@@ -25,7 +25,7 @@ void readBodyLines(LineReader &reader, const LineSink &onLine, const YieldFn &yi
 
 namespace {
 
-QByteArray readBody(LineReader &reader)
+QByteArray readBody(textio::LineReader &reader)
 {
     QByteArray body;
     readBodyLines(reader, [&body](const QByteArray &line) {
@@ -40,7 +40,7 @@ QByteArray readBody(LineReader &reader)
 
 DocumentBytes readDocument(const QString &path)
 {
-    LineReader reader(path);
+    textio::LineReader reader(path);
     DocumentBytes document;
     document.programName = reader.readLine();
     document.calcName = reader.readLine();
@@ -50,6 +50,6 @@ DocumentBytes readDocument(const QString &path)
 
 QByteArray readPlainText(const QString &path)
 {
-    LineReader reader(path);
+    textio::LineReader reader(path);
     return readBody(reader);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "textfiles.h"
+#include "textio/textfiles.h"
 
 #include <QByteArray>
 
 // A document file is plain text: the program name, the calculator file name,
 // then the body, every line ending in CR LF. All three are bytes in the
-// document code page (see codepage.h).
+// document code page (see textio/codepage.h).
 struct DocumentBytes
 {
     QByteArray programName;
@@ -21,13 +21,13 @@ constexpr int kLinesPerYield = 20;
 // Writes the document through a temporary file that replaces `path` only when
 // complete. `afterHeader` runs between the header lines and the body.
 void writeDocument(const QString &path, const DocumentBytes &document,
-                   const YieldFn &afterHeader = {}); // throws FileError
+                   const textio::YieldFn &afterHeader = {}); // throws textio::Error
 
 using LineSink = std::function<void(const QByteArray &line)>;
 
 // Reads lines up to the end of the file, at least one, handing each to
 // `onLine`; calls `yield` just before every 20th line is read.
-void readBodyLines(LineReader &reader, const LineSink &onLine, const YieldFn &yield = {});
+void readBodyLines(textio::LineReader &reader, const LineSink &onLine, const textio::YieldFn &yield = {});
 
 // The three ways of reading a document file, as whole values. The commands of
 // the window read line by line instead, to show a long file while it loads.

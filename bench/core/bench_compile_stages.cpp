@@ -9,7 +9,7 @@
 #include "compiler/iongenerator.h"
 #include "compiler/linesplitter.h"
 #include "document/documentformat.h"
-#include "document/fileerror.h"
+#include "textio/error.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ int make(qint64 megabytes, const QString &path)
 {
     QRandomGenerator random(2026);
     const qint64 target = megabytes * 1000 * 1000;
-    LineWriter writer(path);
+    textio::LineWriter writer(path);
     writer.writeLine("Benchmark");
     writer.writeLine("bench");
     QByteArray line;
@@ -60,8 +60,8 @@ int run(const QString &document, const QString &folder)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const qint64 in = QFileInfo(document).size();
-    const qint64 out = QFileInfo(joinPath(folder, kLineFileName)).size()
-        + QFileInfo(joinPath(folder, kSourceFileName)).size();
+    const qint64 out = QFileInfo(textio::joinPath(folder, kLineFileName)).size()
+        + QFileInfo(textio::joinPath(folder, kSourceFileName)).size();
     std::printf("display lines %d, screens %d\n", nbLignes, nbEcrans);
     std::printf("split %lld ms, split+generate %lld ms, %.1f MB/s of document\n", splitMs, totalMs,
                 totalMs ? in / 1000.0 / totalMs : 0.0);
@@ -78,7 +78,7 @@ int main(int argc, char **argv)
             return make(QByteArray(argv[2]).toLongLong(), QString::fromLocal8Bit(argv[3]));
         if (argc == 4 && QByteArray(argv[1]) == "run")
             return run(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    } catch (const FileError &error) {
+    } catch (const textio::Error &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 1;
     }

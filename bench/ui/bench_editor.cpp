@@ -8,7 +8,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/ui/bench_editor
 //   xvfb-run -a build/bench/ui/bench_editor
 
-#include "document/codepage.h"
+#include "textio/codepage.h"
 #include "ui/frmprinc.h"
 
 #include <QApplication>
@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
         FrmPRinc reference;
         reference.show();
         QCoreApplication::processEvents();
-        QString text = codepage::decodeText(body);
+        QString text = textio::decodeText(body);
         text.replace(QStringLiteral("\r\u2028"), QStringLiteral("\n"));
         QElapsedTimer timer;
         timer.start();

@@ -46,7 +46,7 @@ QList<QByteArray> AsmFolder::generateSource(const QByteArray &programName, const
     GenererSourceIon(m_dir.path(), kIonHeaderTemplate, programName, nbLignes);
 
     QList<QByteArray> lines;
-    LineReader reader(filePath(kLineFileName));
+    textio::LineReader reader(filePath(kLineFileName));
     while (!reader.atEnd())
         lines << reader.readLine();
     return lines;

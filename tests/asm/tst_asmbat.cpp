@@ -266,7 +266,7 @@ void TestAsmBat::badArguments()
     folder.write(QStringLiteral("9lives.z80"), folder.read(QStringLiteral("tmp.z80")));
     const AsmFolder::Result badName = folder.runAsmBat({"9lives"});
     QVERIFY(badName.exitCode != 0);
-    QVERIFY2(badName.errors.contains(QLatin1String("cannot name a calculator program")), qPrintable(badName.errors));
+    QVERIFY2(badName.errors.contains(QLatin1String("must start with a letter")), qPrintable(badName.errors));
 }
 
 QTEST_GUILESS_MAIN(TestAsmBat)

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace ionasm;
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -97,7 +99,7 @@ void TestDialect::bytes()
     QFETCH(QByteArray, hex);
     try {
         QCOMPARE(assemble(source, ti83Plus).toHex(), hex);
-    } catch (const AsmError &e) {
+    } catch (const textio::Error &e) {
         QFAIL(qPrintable(e.message()));
     }
 }
@@ -137,7 +139,7 @@ void TestDialect::errors()
     try {
         assembleFor(folder.path(), QStringLiteral("main.z80"), kTi83);
         QFAIL("assembled without complaint");
-    } catch (const AsmError &e) {
+    } catch (const textio::Error &e) {
         QCOMPARE(e.message(), message.contains(QLatin1String("%1")) ? message.arg(QFileInfo(folder.path()).path()) : message);
     }
 }

@@ -1,6 +1,6 @@
-#include "document/codepage.h"
+#include "textio/codepage.h"
 #include "document/documentformat.h"
-#include "document/fileerror.h"
+#include "textio/error.h"
 #include "testfiles.h"
 
 #include <QFile>
@@ -81,7 +81,7 @@ void TestDocumentFormat::readsLinesByTheLineRule()
 {
     QFETCH(QByteArray, file);
     QFETCH(QByteArrayList, lines);
-    LineReader reader(writeRaw(file));
+    textio::LineReader reader(writeRaw(file));
     QByteArrayList read;
     while (!reader.atEnd())
         read << reader.readLine();
@@ -106,7 +106,7 @@ void TestDocumentFormat::readingPastTheEndFails()
     try {
         asDocument ? (void)readDocument(name) : (void)readPlainText(name);
         QFAIL("reading past the end went unnoticed");
-    } catch (const FileError &error) {
+    } catch (const textio::Error &error) {
         QVERIFY2(error.message().contains(name), qPrintable(error.message()));
     }
 }
@@ -115,9 +115,9 @@ void TestDocumentFormat::failedWriteKeepsThePreviousFile()
 {
     writeDocument(path("doc.txt"), {"old", "old", "kept"});
     try {
-        writeDocument(path("doc.txt"), {"new", "new", "lost"}, [] { throw FileError("disk full"); });
+        writeDocument(path("doc.txt"), {"new", "new", "lost"}, [] { throw textio::Error("disk full"); });
         QFAIL("the error was swallowed");
-    } catch (const FileError &) {
+    } catch (const textio::Error &) {
     }
     QCOMPARE(contents(path("doc.txt")), QByteArray("old\r\nold\r\nkept\r\n"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"doc.txt"});
@@ -149,12 +149,12 @@ void TestDocumentFormat::codePageKeepsEveryByte()
     QByteArray all;
     for (int byte = 0; byte < 256; ++byte)
         all.append(char(byte));
-    const QString text = codepage::decodeText(all);
+    const QString text = textio::decodeText(all);
     QCOMPARE(text.size(), 256);
     QCOMPARE(text.at(0x80), QChar(0x20AC));
     QCOMPARE(text.at(0x81), QChar(0x81));
     qsizetype replaced = -1;
-    QCOMPARE(codepage::encodeText(text, &replaced), all);
+    QCOMPARE(textio::encodeText(text, &replaced), all);
     QCOMPARE(replaced, 0);
 }
 
@@ -162,7 +162,7 @@ void TestDocumentFormat::codePageCountsWhatItCannotHold()
 {
     qsizetype replaced = 0;
     const QString text = QStringLiteral("a\u4E2D\U0001F600é\u0080");
-    QCOMPARE(codepage::encodeText(text, &replaced), QByteArray("a??\xE9?"));
+    QCOMPARE(textio::encodeText(text, &replaced), QByteArray("a??\xE9?"));
     QCOMPARE(replaced, 3);
 }
 

@@ -1,6 +1,6 @@
 #include "compiler/iongenerator.h"
 #include "compiler/linesplitter.h"
-#include "document/fileerror.h"
+#include "textio/error.h"
 #include "testfiles.h"
 
 #include <QTemporaryDir>
@@ -164,7 +164,7 @@ void TestIonGenerator::failuresNameTheFile()
         try {
             GenererSourceIon(c.folder, kIonHeaderTemplate, "DEMO", c.lines);
             QFAIL("no failure");
-        } catch (const FileError &error) {
+        } catch (const textio::Error &error) {
             QVERIFY2(error.message().contains(c.named), qPrintable(error.message()));
         }
     }

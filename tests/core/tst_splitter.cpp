@@ -1,5 +1,5 @@
 #include "compiler/linesplitter.h"
-#include "document/fileerror.h"
+#include "textio/error.h"
 #include "testfiles.h"
 
 #include <QTemporaryDir>
@@ -137,7 +137,7 @@ void TestSplitter::failuresNameTheFile()
         try {
             DecouperLignes(c.document, c.folder);
             QFAIL(qPrintable("no failure for " + c.document));
-        } catch (const FileError &error) {
+        } catch (const textio::Error &error) {
             QVERIFY2(error.message().contains(c.named), qPrintable(error.message()));
         }
     }

@@ -1,5 +1,7 @@
 #include "compiler/tiprogramfile.h"
 #include "testfiles.h"
+#include "textio/calcname.h"
+#include "textio/error.h"
 
 #include <QTest>
 
@@ -25,7 +27,13 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, accepted);
-        QCOMPARE(calculatorNameProblem(name).isEmpty(), accepted);
+        bool taken = true;
+        try {
+            textio::checkCalculatorName(name);
+        } catch (const textio::Error &) {
+            taken = false;
+        }
+        QCOMPARE(taken, accepted);
     }
 
     void renamesAndKeepsTheChecksumRight_data()
@@ -38,8 +46,7 @@ private slots:
     {
         QFETCH(bool, plus);
         QByteArray file = programFile(plus, "TMP", "\xC9\x30\x01");
-        QString error;
-        QVERIFY2(renameProgramVariable(file, "STORY2", &error), qPrintable(error));
+        renameProgramVariable(file, "STORY2");
         QCOMPARE(file, programFile(plus, "STORY2", "\xC9\x30\x01"));
     }
 
@@ -52,9 +59,7 @@ private slots:
         otherModel.replace(0, 8, "**TI82**");
         for (QByteArray file : {good.left(good.size() - 1), badChecksum, otherModel, QByteArray("hello")}) {
             const QByteArray before = file;
-            QString error;
-            QVERIFY(!renameProgramVariable(file, "NEW", &error));
-            QVERIFY(!error.isEmpty());
+            QVERIFY_THROWS_EXCEPTION(textio::Error, renameProgramVariable(file, "NEW"));
             QCOMPARE(file, before);
         }
     }

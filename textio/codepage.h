@@ -16,7 +16,7 @@
 // line. The text widget would take '\n' for a line break, so such a byte is
 // decoded to U+2028 LINE SEPARATOR, which the widget keeps inside its line,
 // and U+2028 encodes back to 0x0A.
-namespace codepage {
+namespace textio {
 
 QString decodeText(QByteArrayView bytes);
 
@@ -24,4 +24,4 @@ QString decodeText(QByteArrayView bytes);
 // receives how many there were (a surrogate pair counts once).
 QByteArray encodeText(QStringView text, qsizetype *replaced = nullptr);
 
-} // namespace codepage
+} // namespace textio

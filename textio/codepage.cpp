@@ -1,6 +1,6 @@
 #include "codepage.h"
 
-namespace codepage {
+namespace textio {
 namespace {
 
 // Unicode characters of the bytes 0x80-0x9F. The undefined bytes keep their
@@ -70,4 +70,4 @@ QByteArray encodeText(QStringView text, qsizetype *replaced)
     return bytes;
 }
 
-} // namespace codepage
+} // namespace textio

@@ -9,6 +9,8 @@
 
 class QFileDevice;
 
+namespace textio {
+
 // Lets the window repaint during long work: processes pending events, returns.
 using YieldFn = std::function<void()>;
 
@@ -26,7 +28,7 @@ inline QString joinPath(const QString &folder, const QString &name)
 class LineReader
 {
 public:
-    explicit LineReader(const QString &path); // throws FileError
+    explicit LineReader(const QString &path); // throws Error
     ~LineReader();
 
     LineReader(const LineReader &) = delete;
@@ -34,7 +36,7 @@ public:
 
     bool atEnd();
     // Reads the next line into `line` (its capacity is reused). Reading when
-    // the file is at its end throws FileError, as does a failing read.
+    // the file is at its end throws Error, as does a failing read.
     void readLine(QByteArray &line);
     QByteArray readLine();
 
@@ -60,7 +62,7 @@ class LineWriter
 public:
     enum class Mode { Direct, Atomic };
 
-    explicit LineWriter(const QString &path, Mode mode = Mode::Direct); // throws FileError
+    explicit LineWriter(const QString &path, Mode mode = Mode::Direct); // throws Error
     ~LineWriter(); // without finish(): an atomic write is dropped
 
     LineWriter(const LineWriter &) = delete;
@@ -81,7 +83,7 @@ public:
         write(line);
         write("\r\n");
     }
-    void finish();                       // throws FileError
+    void finish();                       // throws Error
 
 private:
     void writeThroughBuffer(QByteArrayView bytes);
@@ -93,3 +95,14 @@ private:
     qsizetype m_used = 0;
     bool m_finished = false;
 };
+
+// Whole files as bytes. Each throws Error naming the file and the reason.
+QByteArray readWholeFile(const QString &path);
+// Atomic mode writes through a temporary file, so a failed write leaves the
+// old file; Direct mode writes in place.
+void writeWholeFile(const QString &path, QByteArrayView bytes,
+                    LineWriter::Mode mode = LineWriter::Mode::Atomic);
+// Copies in chunks through a temporary file: a failed copy leaves the old target.
+void copyFile(const QString &from, const QString &to);
+
+} // namespace textio

@@ -1,12 +1,13 @@
 #include "textfiles.h"
 
-#include "fileerror.h"
+#include "error.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include <cstring>
 
+namespace textio {
 namespace {
 
 constexpr qsizetype kBufferSize = 256 * 1024;
@@ -20,18 +21,13 @@ void appendBytes(QByteArray &to, const char *from, qsizetype count)
     std::memcpy(to.data() + size, from, count);
 }
 
-QString describe(const QString &action, const QString &path, const QString &reason)
-{
-    return QStringLiteral("Cannot %1 \"%2\": %3").arg(action, path, reason);
-}
-
 } // namespace
 
 LineReader::LineReader(const QString &path)
     : m_path(path), m_file(std::make_unique<QFile>(path))
 {
     if (!m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw FileError(describe(QStringLiteral("open"), path, m_file->errorString()));
+        throw Error(describe(QStringLiteral("open"), path, m_file->errorString()));
 }
 
 LineReader::~LineReader() = default;
@@ -43,7 +39,7 @@ bool LineReader::fill()
     m_buffer.resize(kBufferSize);
     const qint64 got = m_file->read(m_buffer.data(), kBufferSize);
     if (got < 0)
-        throw FileError(describe(QStringLiteral("read"), m_path, m_file->errorString()));
+        throw Error(describe(QStringLiteral("read"), m_path, m_file->errorString()));
     m_buffer.resize(got);
     m_pos = 0;
     m_eof = (got == 0);
@@ -58,7 +54,7 @@ bool LineReader::atEnd()
 void LineReader::readLine(QByteArray &line)
 {
     if (atEnd()) {
-        throw FileError(describe(QStringLiteral("read"), m_path,
+        throw Error(describe(QStringLiteral("read"), m_path,
                                  QStringLiteral("the file ends after line %1").arg(m_lineNumber)));
     }
     ++m_lineNumber;
@@ -99,7 +95,7 @@ LineWriter::LineWriter(const QString &path, Mode mode)
     else
         m_file = std::make_unique<QFile>(path);
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw FileError(describe(QStringLiteral("write"), path, m_file->errorString()));
+        throw Error(describe(QStringLiteral("write"), path, m_file->errorString()));
     m_buffer.resize(kBufferSize);
 }
 
@@ -117,7 +113,7 @@ void LineWriter::writeThroughBuffer(QByteArrayView bytes)
     flush();
     if (bytes.size() >= m_buffer.size()) {
         if (m_file->write(bytes.data(), bytes.size()) != bytes.size())
-            throw FileError(describe(QStringLiteral("write"), m_path, m_file->errorString()));
+            throw Error(describe(QStringLiteral("write"), m_path, m_file->errorString()));
         return;
     }
     std::memcpy(m_buffer.data(), bytes.data(), bytes.size());
@@ -129,7 +125,7 @@ void LineWriter::flush()
     if (m_used == 0)
         return;
     if (m_file->write(m_buffer.constData(), m_used) != m_used)
-        throw FileError(describe(QStringLiteral("write"), m_path, m_file->errorString()));
+        throw Error(describe(QStringLiteral("write"), m_path, m_file->errorString()));
     m_used = 0;
 }
 
@@ -146,5 +142,53 @@ void LineWriter::finish()
     }
     m_finished = true;
     if (!ok)
-        throw FileError(describe(QStringLiteral("write"), m_path, m_file->errorString()));
+        throw Error(describe(QStringLiteral("write"), m_path, m_file->errorString()));
 }
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(describe(QStringLiteral("read"), path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(describe(QStringLiteral("read"), path, file.errorString()));
+    return bytes;
+}
+
+void writeWholeFile(const QString &path, QByteArrayView bytes, LineWriter::Mode mode)
+{
+    std::unique_ptr<QFileDevice> file;
+    if (mode == LineWriter::Mode::Atomic)
+        file = std::make_unique<QSaveFile>(path);
+    else
+        file = std::make_unique<QFile>(path);
+    bool ok = file->open(QIODevice::WriteOnly) && file->write(bytes.data(), bytes.size()) == bytes.size();
+    if (auto *saveFile = qobject_cast<QSaveFile *>(file.get()))
+        ok = ok && saveFile->commit();
+    else
+        ok = ok && file->flush();
+    if (!ok)
+        throw Error(describe(QStringLiteral("write"), path, file->errorString()));
+}
+
+void copyFile(const QString &from, const QString &to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw Error(describe(QStringLiteral("read"), from, in.errorString()));
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
+        throw Error(describe(QStringLiteral("write"), to, out.errorString()));
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size())
+            throw Error(describe(QStringLiteral("write"), to, out.errorString()));
+    }
+    if (in.error() != QFileDevice::NoError)
+        throw Error(describe(QStringLiteral("read"), from, in.errorString()));
+    if (!out.commit())
+        throw Error(describe(QStringLiteral("write"), to, out.errorString()));
+}
+
+} // namespace textio
