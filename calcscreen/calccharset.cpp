@@ -143,18 +143,18 @@ CalcChar calcChar(uint8_t cp1252)
     return table()[cp1252];
 }
 
-QByteArray toCalcCodes(QByteArrayView text, qsizetype *withoutGlyph)
+QByteArray toCalcCodes(QByteArrayView text, StandIns *standIns)
 {
     const std::array<CalcChar, 256> &chars = table();
     QByteArray codes(text.size(), Qt::Uninitialized);
-    qsizetype missing = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const CalcChar &c = chars[uint8_t(text[i])];
         codes[i] = char(c.code);
-        missing += !c.ownGlyph;
+        if (!c.ownGlyph && standIns) {
+            ++standIns->count;
+            standIns->characters.set(uint8_t(text[i]));
+        }
     }
-    if (withoutGlyph)
-        *withoutGlyph += missing;
     return codes;
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <bitset>
 #include <cstdint>
 
 namespace calcscreen {
@@ -24,9 +25,15 @@ struct CalcChar
 
 CalcChar calcChar(uint8_t cp1252);
 
-// `text` (Windows-1252) in calculator codes, byte for byte. `withoutGlyph`,
-// when given, is raised by the number of characters that had no glyph of
-// their own.
-QByteArray toCalcCodes(QByteArrayView text, qsizetype *withoutGlyph = nullptr);
+// The characters met that had no glyph of their own.
+struct StandIns
+{
+    qsizetype count = 0;
+    std::bitset<256> characters; // by Windows-1252 byte
+};
+
+// `text` (Windows-1252) in calculator codes, byte for byte. Adds the
+// characters that took a stand-in to `standIns` when it is given.
+QByteArray toCalcCodes(QByteArrayView text, StandIns *standIns = nullptr);
 
 } // namespace calcscreen

@@ -72,7 +72,45 @@ bool sameFolder(const QString &a, const QString &b)
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
+QString characterName(uint8_t cp1252)
+{
+    switch (cp1252) {
+    case '\t': return QStringLiteral("tab");
+    case '\n': return QStringLiteral("line feed");
+    case ' ': return QStringLiteral("space");
+    case 0xA0: return QStringLiteral("no-break space");
+    case 0xAD: return QStringLiteral("soft hyphen");
+    case 0x14: return QStringLiteral("\u00B0"); // the calculator's degree sign
+    }
+    const QString text = textio::decodeText(QByteArrayView(reinterpret_cast<const char *>(&cp1252), 1));
+    if (text.at(0).isPrint())
+        return text;
+    return QStringLiteral("control character %1").arg(cp1252, 2, 16, QLatin1Char('0')).toUpper();
+}
+
 } // namespace
+
+QString standInsMessage(const calcscreen::StandIns &standIns)
+{
+    constexpr int kKindsShown = 12;
+    if (standIns.count == 0)
+        return {};
+    QStringList kinds;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (!standIns.characters[byte])
+            continue;
+        if (kinds.size() == kKindsShown) {
+            kinds << QStringLiteral("...");
+            break;
+        }
+        kinds << QStringLiteral("%1 as %2").arg(characterName(uint8_t(byte)),
+                                                characterName(calcscreen::calcChar(uint8_t(byte)).code));
+    }
+    return QStringLiteral("%1 of the text had no glyph of its own on the calculator. "
+                          "The programs show the nearest one instead: %2.")
+        .arg(standIns.count == 1 ? QStringLiteral("1 character") : QStringLiteral("%1 characters").arg(standIns.count),
+             kinds.join(QStringLiteral(", ")));
+}
 
 CompileCommand::CompileCommand(DocumentCommands &documents, const Platform &platform,
                                const QString &programFolder, CompileTiming timing)
@@ -109,8 +147,10 @@ void CompileCommand::compile(const QByteArray &calcName)
     const textio::YieldFn yield = [this] { m_platform.busy.yield(); };
     const QString workFolder = m_documents.initDir();
     const int nbLignes = DecouperLignes(m_documents.cheminFichier(), workFolder, yield);
+    calcscreen::StandIns standIns;
     GenererSourceIon(workFolder, kIonHeaderTemplate, textio::encodeText(m_platform.fields.programName()),
-                     nbLignes, [this](int nbEcrans) { m_platform.results.showScreenCount(nbEcrans); }, yield);
+                     nbLignes, [this](int nbEcrans) { m_platform.results.showScreenCount(nbEcrans); }, yield,
+                     {m_calculatorCharacters, &standIns});
 
     // The script reads the source in its own folder. Folder names are compared
     // as the folders they name: on a case-sensitive file system "Texts" and
@@ -129,6 +169,9 @@ void CompileCommand::compile(const QByteArray &calcName)
 
     const QString ti83File = textio::joinPath(workFolder, m_documents.titreFichier() + QStringLiteral(".83p"));
     m_platform.results.showProgramSize(QFileInfo(ti83File).size());
+    // Only worth a word when the calculator shows something else than typed.
+    if (standIns.count > 0)
+        m_platform.messages.showWarning(kTitle, standInsMessage(standIns));
 }
 
 // Waits while the window keeps repainting; a monotonic clock keeps a change

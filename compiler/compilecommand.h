@@ -43,6 +43,10 @@ public:
     CompileCommand(DocumentCommands &documents, const Platform &platform,
                    const QString &programFolder, CompileTiming timing = {});
 
+    // Whether the program's strings hold the calculator's codes for the
+    // characters (on by default) or the document's bytes as they are.
+    void setCalculatorCharacters(bool on) { m_calculatorCharacters = on; }
+
     void run(); // MunCompillerIon
 
 private:
@@ -56,4 +60,11 @@ private:
     Platform m_platform;
     QString m_programFolder;
     CompileTiming m_timing;
+    bool m_calculatorCharacters = true;
 };
+
+namespace calcscreen { struct StandIns; }
+
+// What the compile says about characters the calculator cannot draw, with
+// what the programs show instead; empty when there were none.
+QString standInsMessage(const calcscreen::StandIns &standIns);

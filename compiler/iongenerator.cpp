@@ -75,6 +75,14 @@ void writeEndOfScreen(textio::LineWriter &source)
     source.writeLine("    bcall(_clrlcdf)");
 }
 
+// The bytes a string of the program holds for `text`.
+QByteArray stringBytes(const QByteArray &text, const StringCodes &codes)
+{
+    if (!codes.calculatorCharacters)
+        return text;
+    return calcscreen::toCalcCodes(text, codes.standIns);
+}
+
 } // namespace
 
 QByteArray asmString(QByteArrayView text)
@@ -86,7 +94,8 @@ QByteArray asmString(QByteArrayView text)
 
 int GenererSourceIon(const QString &dossierTravail, const QByteArray &entete,
                      const QByteArray &nomProgramme, int nbLignes,
-                     const std::function<void(int)> &onNbEcrans, const textio::YieldFn &yield)
+                     const std::function<void(int)> &onNbEcrans, const textio::YieldFn &yield,
+                     StringCodes codes)
 {
     textio::LineReader lines(textio::joinPath(dossierTravail, kLineFileName));
     textio::LineWriter source(textio::joinPath(dossierTravail, kSourceFileName));
@@ -94,7 +103,7 @@ int GenererSourceIon(const QString &dossierTravail, const QByteArray &entete,
     source.write(entete);
     source.writeLine("");
     source.write(" .db ");
-    writeString(source, nomProgramme);
+    writeString(source, stringBytes(nomProgramme, codes));
     source.writeLine("");
     source.writeLine("debut:");
     source.writeLine("   bcall(_indicatorOff)");
@@ -127,7 +136,7 @@ int GenererSourceIon(const QString &dossierTravail, const QByteArray &entete,
         source.writeLine(":");
         lines.readLine(text);
         source.write("    .db ");
-        writeString(source, text);
+        writeString(source, stringBytes(text, codes));
         source.writeLine("");
     }
     source.writeLine(".end");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calcscreen/calccharset.h"
 #include "textio/textfiles.h"
 
 #include <QByteArray>
@@ -32,6 +33,16 @@ constexpr int nbEcransFor(int nbLignes) { return nbLignes / kLinesPerScreen + 1;
 // 34 between the pieces around it: a"b gives "a",34,"b",0.
 QByteArray asmString(QByteArrayView text);
 
+// What the strings of the program (the display lines and the program name)
+// hold: the document's own bytes, or the calculator's code for each character
+// (calcscreen/calccharset.h), so that the calculator shows what was typed.
+struct StringCodes
+{
+    bool calculatorCharacters = false;
+    // Collects the characters that had no glyph of their own.
+    calcscreen::StandIns *standIns = nullptr;
+};
+
 // Writes tmp.z80 in `dossierTravail` from the header template, the program
 // name and the first `nbLignes` lines of temp.ett there. Hands NbEcrans to
 // `onNbEcrans` before the first screen is written, and returns it. Yields
@@ -40,4 +51,4 @@ QByteArray asmString(QByteArrayView text);
 int GenererSourceIon(const QString &dossierTravail, const QByteArray &entete,
                      const QByteArray &nomProgramme, int nbLignes,
                      const std::function<void(int nbEcrans)> &onNbEcrans = {},
-                     const textio::YieldFn &yield = {});
+                     const textio::YieldFn &yield = {}, StringCodes codes = {});

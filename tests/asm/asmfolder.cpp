@@ -38,12 +38,31 @@ bool AsmFolder::exists(const QString &name) const
     return QFile::exists(filePath(name));
 }
 
-QList<QByteArray> AsmFolder::generateSource(const QByteArray &programName, const QByteArray &body) const
+QByteArray AsmFolder::program(const QString &name) const
+{
+    // 55 bytes of file header, then the variable: the length of its header,
+    // that header, the data length, and the data: a length word, the program.
+    const QByteArray file = read(name);
+    const auto word = [&file](qsizetype at) {
+        return at + 1 < file.size() ? int(uchar(file[at]) | uchar(file[at + 1]) << 8) : -1;
+    };
+    const int headerSize = word(55);
+    if (headerSize < 0)
+        return {};
+    const qsizetype lengthAt = 55 + 2 + headerSize + 2;
+    const int length = word(lengthAt);
+    if (length < 0 || lengthAt + 2 + length > file.size())
+        return {};
+    return file.mid(lengthAt + 2, length);
+}
+
+QList<QByteArray> AsmFolder::generateSource(const QByteArray &programName, const QByteArray &body,
+                                            StringCodes codes) const
 {
     const QString document = filePath(QStringLiteral("text.zzz"));
     writeDocument(document, DocumentBytes{programName, "tmp", body});
     const int nbLignes = DecouperLignes(document, m_dir.path());
-    GenererSourceIon(m_dir.path(), kIonHeaderTemplate, programName, nbLignes);
+    GenererSourceIon(m_dir.path(), kIonHeaderTemplate, programName, nbLignes, {}, {}, codes);
 
     QList<QByteArray> lines;
     textio::LineReader reader(filePath(kLineFileName));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compiler/iongenerator.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -17,11 +19,15 @@ public:
     QByteArray read(const QString &name) const;
     void write(const QString &name, const QByteArray &bytes) const;
     bool exists(const QString &name) const;
+    // The program inside the program file `name` (.83p or .8xp): the
+    // variable's data without its length word; empty when it has none.
+    QByteArray program(const QString &name) const;
 
     // Writes tmp.z80 the way the editor does: a document holding `body`
     // (lines separated by CR LF), cut by the splitter, then the generator.
     // Returns the display lines the splitter made.
-    QList<QByteArray> generateSource(const QByteArray &programName, const QByteArray &body) const;
+    QList<QByteArray> generateSource(const QByteArray &programName, const QByteArray &body,
+                                     StringCodes codes = {}) const;
 
     struct Result
     {

@@ -23,12 +23,13 @@ constexpr int kShellReturn = 0x0040;  // where the shell's call came from
 constexpr int kStackTop = 0xFFF0;
 constexpr long kMaxSteps = 20'000'000;
 constexpr int kKeyEnter = 0x05;
-constexpr int kSmallFontWidth = 4;    // a rough pen advance per character
 
 struct Machine
 {
     std::array<uint8_t, 0x10000> memory{};
     QList<QByteArray> events;
+    calcscreen::LcdScreen screen;
+    QList<calcscreen::LcdScreen> *screens = nullptr;
 
     int word(int address) const { return memory[address & 0xFFFF] | memory[(address + 1) & 0xFFFF] << 8; }
 };
@@ -65,11 +66,14 @@ bool romCall(int address, const Rom &rom, Z80EX_CONTEXT *cpu, Machine &m)
         const int row = m.memory[rom.pencol + 1];
         m.events << QByteArray("draw row ") + QByteArray::number(row) + " col "
                         + QByteArray::number(column) + ": " + text;
-        m.memory[rom.pencol] = uint8_t(column + kSmallFontWidth * text.size());
+        m.memory[rom.pencol] = uint8_t(calcscreen::drawSmallText(m.screen, row, column, text).penColumn);
     } else if (address == rom.clrlcdf) {
         m.events << "clear";
+        m.screen.clear();
     } else if (address == rom.getkey) {
         m.events << "key";
+        if (m.screens)
+            m.screens->append(m.screen);
         z80ex_set_reg(cpu, regAF, kKeyEnter << 8);
     } else if (address == rom.indicatorOff) {
         m.events << "indicator off";
@@ -88,10 +92,11 @@ QByteArray hex(int address)
 
 } // namespace
 
-QList<QByteArray> runIonProgram(const QByteArray &program, Calc calc)
+QList<QByteArray> runIonProgram(const QByteArray &program, Calc calc, QList<calcscreen::LcdScreen> *screens)
 {
     const Rom &rom = calc == Calc::Ti83 ? kTi83 : kTi83Plus;
     Machine m;
+    m.screens = screens;
     // On the TI-83 Plus the variable starts with two bytes that the shell
     // steps over, $BB and then our source's "6D" (decimal 6), just before
     // progstart; the TI-83 has none.

@@ -88,11 +88,14 @@ void TestCalcScreen::everyCharacterBecomesADrawnCode()
 
 void TestCalcScreen::toCalcCodesCountsStandIns()
 {
-    qsizetype missing = 5;
+    StandIns standIns;
+    standIns.count = 5;
     // "Ça, « là » [x]\t" in Windows-1252
-    const QByteArray codes = toCalcCodes("\xC7" "a, \xAB l\xE0 \xBB [x]\t", &missing);
+    const QByteArray codes = toCalcCodes("\xC7" "a, \xAB l\xE0 \xBB [x]\t", &standIns);
     QCOMPARE(codes, QByteArray("\xB2" "a, \" l\x8F \" \xC1x]", 14) + ' ');
-    QCOMPARE(missing, 5 + 3);
+    QCOMPARE(standIns.count, 5 + 3);
+    QCOMPARE(standIns.characters.count(), 3u);
+    QVERIFY(standIns.characters[0xAB] && standIns.characters[0xBB] && standIns.characters['\t']);
     QCOMPARE(toCalcCodes(QByteArray("\0", 1)), QByteArray(" "));
 }
 

@@ -1,5 +1,6 @@
 #include "compiler/compilecommand.h"
 #include "compiler/qtcompileplatform.h"
+#include "textio/codepage.h"
 #include "document/documentcommands.h"
 #include "scriptedhost.h"
 #include "testfiles.h"
@@ -78,6 +79,8 @@ private slots:
     void refusesACalculatorNameTheCalculatorCannotTake_data();
     void refusesACalculatorNameTheCalculatorCannotTake();
     void waitsTwoSecondsOnTheClockWhileYielding();
+    void stringsHoldCalculatorCharactersWhenAsked_data();
+    void stringsHoldCalculatorCharactersWhenAsked();
 
 private:
     // Puts a stand-in asm.bat into the program folder: it runs `body` in
@@ -86,13 +89,14 @@ private:
     {
         writeScript(QDir(m_programFolder).filePath("asm.bat"), body);
     }
-    void compile(const QString &workFolder, CompileTiming timing = {0.05, 5.0})
+    void compile(const QString &workFolder, CompileTiming timing = {0.05, 5.0}, bool calculatorCharacters = true)
     {
         m_dialogs.answer(QDir(workFolder).filePath("story.txt"));
         m_documents->setInitDir(workFolder);
         SteadyClock clock;
         CompileCommand command(*m_documents, {m_fields, m_busy, m_messages, m_results, m_script, clock},
                                m_programFolder, timing);
+        command.setCalculatorCharacters(calculatorCharacters);
         command.run();
     }
     // Makes `folder` the program folder, with the stand-in script in it.
@@ -290,6 +294,63 @@ void TestCompileCommand::waitsTwoSecondsOnTheClockWhileYielding()
     QVERIFY(clock.now - 1000.0 >= 4.0);
     QVERIFY(clock.now - 1000.0 < 4.0 + 60.0);
     QVERIFY(m_busy.yields > 2 * (2.0 / 0.02));
+}
+
+void TestCompileCommand::stringsHoldCalculatorCharactersWhenAsked_data()
+{
+    QTest::addColumn<bool>("calculatorCharacters");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("expectedSource");  // a file of tests/core/data, or none
+    QTest::addColumn<QByteArrayList>("strings");   // lines the source must hold
+    QTest::addColumn<QString>("warning");          // empty: no message at all
+
+    QStringList lines;
+    for (int i = 1; i <= 25; ++i)
+        lines << QStringLiteral("Line %1").arg(i);
+    for (const bool on : {false, true}) {
+        const char *mode = on ? "calculator characters" : "document bytes";
+        // Plain ASCII reads the same either way.
+        QTest::addRow("worked example 1, %s", mode)
+            << on << "DEMO" << "First line\n\nThird line" << "example1.z80" << QByteArrayList() << QString();
+        QTest::addRow("worked example 2, %s", mode)
+            << on << "DEMO" << lines.join('\n') << "example2.z80" << QByteArrayList() << QString();
+    }
+    const QString french = QStringLiteral("\u201CD\u00E9j\u00E0\u201D\t[vu]");
+    QTest::newRow("French, document bytes")
+        << false << "Po\u00E8me" << french << QString()
+        << QByteArrayList{" .db \"Po\xE8me\",0", "    .db \"\x93" "D\xE9j\xE0\x94\t[vu]\",0"} << QString();
+    QTest::newRow("French, calculator characters")
+        << true << "Po\u00E8me" << french << QString()
+        << QByteArrayList{" .db \"Po\x97me\",0", "    .db 34,\"D\x96j\x8F\",34,\" \xC1vu]\",0"}
+        << "3 characters of the text had no glyph of its own on the calculator. The programs show the "
+           "nearest one instead: tab as space, \u201C as \", \u201D as \".";
+}
+
+void TestCompileCommand::stringsHoldCalculatorCharactersWhenAsked()
+{
+    QFETCH(bool, calculatorCharacters);
+    QFETCH(QString, program);
+    QFETCH(QString, body);
+    QFETCH(QString, expectedSource);
+    QFETCH(QByteArrayList, strings);
+    QFETCH(QString, warning);
+    m_fields.program = program;
+    m_fields.text = body;
+
+    compile(m_workDir->path(), {0.05, 5.0}, calculatorCharacters);
+
+    QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
+    QCOMPARE(m_messages.warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
+    const QByteArray source = readBytes(m_workDir->filePath("tmp.z80"));
+    if (!expectedSource.isEmpty())
+        QCOMPARE(source, readBytes(QFINDTESTDATA("data/" + expectedSource)));
+    for (const QByteArray &line : strings)
+        QVERIFY2(source.contains("\r\n" + line + "\r\n"), source.constData());
+    // The document and the display lines keep the document's own bytes.
+    const QByteArray bodyBytes = textio::encodeText(body).replace("\n", "\r\n") + "\r\n";
+    QCOMPARE(readBytes(m_workDir->filePath("story.txt")), textio::encodeText(program) + "\r\nstory\r\n" + bodyBytes);
+    QCOMPARE(readBytes(m_workDir->filePath("temp.ett")), bodyBytes);
 }
 
 QTEST_GUILESS_MAIN(TestCompileCommand)
