@@ -23,7 +23,7 @@ bool QtScriptProcess::isRunning()
 {
     // Polling without waiting keeps the pipe drained and the state current.
     if (m_process.state() != QProcess::NotRunning)
-        m_process.waitForFinished(0);
+        m_process.waitForFinished(m_waitPerLookMs);
     m_output += m_process.readAll();
     return m_process.state() != QProcess::NotRunning;
 }

@@ -10,6 +10,10 @@
 class QtScriptProcess : public ScriptProcess
 {
 public:
+    // isRunning() waits up to `waitPerLookMs` for the script to end: 0 for a
+    // window that must stay responsive, more where nothing else has to run.
+    explicit QtScriptProcess(int waitPerLookMs = 0) : m_waitPerLookMs(waitPerLookMs) {}
+
     void start(const QString &program, const QStringList &arguments) override;
     bool isRunning() override;
     bool succeeded() override;
@@ -19,6 +23,7 @@ public:
 private:
     QProcess m_process;
     QByteArray m_output;
+    int m_waitPerLookMs;
 };
 
 class SteadyClock : public Clock

@@ -6,7 +6,8 @@ set -eu
 PACKAGES="build-essential cmake pkg-config
 qt6-base-dev qt6-base-dev-tools libgl-dev
 pasmo libtifiles-dev libz80ex-dev
-fonts-liberation xvfb xauth"
+fonts-liberation xvfb xauth
+desktop-file-utils appstream"
 
 missing=""
 for p in $PACKAGES; do

@@ -73,9 +73,10 @@ FrmPRinc::FrmPRinc(FileDialogs *dialogs, Messages *messages, QWidget *parent)
         messages = m_ownMessages.get();
     }
     m_dialogs = dialogs;
+    m_presetDialogs = PresetFileDialogs(m_dialogs);
     m_messages = messages;
-    m_commands = std::make_unique<DocumentCommands>(documentFields(), *m_dialogs, busyState(), *m_messages);
-    m_programFolder = QCoreApplication::applicationDirPath();
+    m_commands = std::make_unique<DocumentCommands>(documentFields(), m_presetDialogs, busyState(), *m_messages);
+    m_programFolder = findProgramFolder(programFolderLookup());
     m_script = std::make_unique<QtScriptProcess>();
     m_clock = std::make_unique<SteadyClock>();
 
@@ -241,7 +242,7 @@ void FrmPRinc::centreOnScreen()
 
 QString FrmPRinc::programFolder() const
 {
-    return m_programFolder;
+    return m_programFolder.folder;
 }
 
 QByteArray FrmPRinc::enteteModele() const
@@ -302,10 +303,22 @@ void FrmPRinc::MunCompillerIon_Click()
     compile();
 }
 
+void FrmPRinc::openFile(const QString &path)
+{
+    m_presetDialogs.answerNextOpen(path);
+    MunOuvrir_Click();
+    m_presetDialogs.forgetAnswer();
+}
+
 void FrmPRinc::compile()
 {
+    const QString problem = keepProgramFolderCurrent(m_programFolder);
+    if (!problem.isEmpty()) {
+        m_messages->showError(QStringLiteral("Compile for ion"), problem);
+        return;
+    }
     CompileCommand command(*m_commands, {documentFields(), busyState(), *m_messages, *this, *m_script, *m_clock},
-                           m_programFolder, m_compileTiming);
+                           m_programFolder.folder, m_compileTiming);
     command.run();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "compiler/compilecommand.h"
+#include "compiler/programfolder.h"
 #include "document/commandhost.h"
 #include "document/documentcommands.h"
+#include "document/presetdialogs.h"
 
 #include <QMainWindow>
 
@@ -34,9 +36,9 @@ public:
     DocumentFields &documentFields() { return *this; }
     BusyState &busyState() { return *this; }
     Messages &messages() { return *m_messages; }
-    QString programFolder() const; // the folder of the running executable
+    QString programFolder() const; // where asm.bat assembles (programfolder.h)
     // Tests compile against another program folder, with shorter waits.
-    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
+    void setProgramFolder(const QString &folder) { m_programFolder = {folder, folder, {}, false}; }
     void setCompileTiming(CompileTiming timing) { m_compileTiming = timing; }
     QByteArray enteteModele() const; // txtHead's text, lines ending in CR LF
     void setTxtNbEcran(const QString &text);
@@ -67,6 +69,9 @@ public:
     QAction *MunCompillerIon;
     QMenu *Mnuaide;
     QAction *MunAproposde;
+
+    // Opens `path` as Open does, as if it had been chosen in its dialog.
+    void openFile(const QString &path);
 
 public slots:
     void compile();
@@ -120,9 +125,10 @@ private:
     std::unique_ptr<FileDialogs> m_ownDialogs;
     std::unique_ptr<Messages> m_ownMessages;
     FileDialogs *m_dialogs;
+    PresetFileDialogs m_presetDialogs;
     Messages *m_messages;
     std::unique_ptr<DocumentCommands> m_commands;
-    QString m_programFolder;
+    ProgramFolder m_programFolder;
     CompileTiming m_compileTiming;
     std::unique_ptr<ScriptProcess> m_script;
     std::unique_ptr<Clock> m_clock;

@@ -1,0 +1,125 @@
+#include "batchcompile.h"
+
+#include "qtcompileplatform.h"
+#include "document/documentcommands.h"
+#include "document/presetdialogs.h"
+
+#include <QFileInfo>
+
+
+namespace {
+
+constexpr int kProgramNameLimit = 20;
+constexpr int kCalcNameLimit = 8;
+// How long one look at the script may block: it returns as soon as the
+// script ends, so this only bounds how often the overall limit is checked.
+constexpr int kScriptPollMs = 50;
+
+// Stands where the window stands for the document and compile commands: the
+// fields keep the window's length limits, the busy state has nothing to show,
+// and messages are kept for the caller.
+class Host : public DocumentFields, public BusyState, public Messages, public CompileResults
+{
+public:
+
+    QStringList errors;
+    QStringList warnings;
+    int screens = -1;
+    qint64 programSize = -1;
+
+    QString programName() const override { return m_programName; }
+    void setProgramName(const QString &text) override { m_programName = text.left(kProgramNameLimit); }
+    QString calcName() const override { return m_calcName; }
+    void setCalcName(const QString &text) override { m_calcName = text.left(kCalcNameLimit); }
+    QString body() const override { return m_body; }
+    void setBody(const QString &text) override { m_body = text; }
+    void appendToBody(const QString &text) override { m_body += text; }
+
+    void disableWindow() override {}
+    void enableWindow() override {}
+    void beginWindowHourglass() override {}
+    void endWindowHourglass() override {}
+    void beginApplicationHourglass() override {}
+    void endApplicationHourglass() override {}
+    void yield() override {}
+
+    void showError(const QString &, const QString &text) override { errors.append(text); }
+    void showWarning(const QString &, const QString &text) override { warnings.append(text); }
+
+    void showScreenCount(int nbEcrans) override { screens = nbEcrans; }
+    void showProgramSize(qint64 bytes) override { programSize = bytes; }
+
+private:
+    QString m_programName = QStringLiteral("Notitle");
+    QString m_calcName = QStringLiteral("notitle");
+    QString m_body;
+};
+
+// Nothing to keep responsive, so no rest between two looks at the script.
+class NoRestClock : public SteadyClock
+{
+public:
+    void pause(double) override {}
+};
+
+QString describeOutput(const QString &path)
+{
+    return QStringLiteral("%1 (%2 bytes)").arg(path).arg(QFileInfo(path).size());
+}
+
+} // namespace
+
+BatchCompiler::BatchCompiler(const QString &programFolder, const QString &outFolder)
+    : m_programFolder(programFolder), m_outFolder(outFolder)
+{
+}
+
+BatchCompiler::~BatchCompiler() = default;
+
+CompileTiming BatchCompiler::timing()
+{
+    const CompileTiming window;
+    CompileTiming batch;
+    batch.waitSeconds = 0;
+    batch.scriptLimitSeconds = window.waitSeconds + window.scriptLimitSeconds;
+    return batch;
+}
+
+BatchResult BatchCompiler::compile(const QString &documentPath)
+{
+    // The one dialog answered is the Open of the document; any other (a Save
+    // As) is cancelled.
+    Host host;
+    PresetFileDialogs dialogs;
+    dialogs.answerNextOpen(documentPath);
+    DocumentCommands documents(host, dialogs, host, host);
+    documents.setInitDir(m_programFolder); // as the window starts
+
+    BatchResult result;
+    documents.ouvrir();
+    if (host.errors.isEmpty() && documents.cheminFichier().isEmpty())
+        host.errors.append(QStringLiteral("\"%1\" was not opened.").arg(documentPath));
+    if (host.errors.isEmpty()) {
+        if (!m_outFolder.isEmpty())
+            documents.setInitDir(m_outFolder);
+        QtScriptProcess script(kScriptPollMs);
+        NoRestClock clock;
+        CompileCommand command(documents, {host, host, host, host, script, clock}, m_programFolder, timing());
+        command.run();
+    }
+
+    result.errors = host.errors;
+    result.warnings = host.warnings;
+    result.ok = host.errors.isEmpty() && host.programSize >= 0;
+    if (result.ok) {
+        const QString base = textio::joinPath(documents.initDir(), documents.titreFichier());
+        result.summary = QStringLiteral("%1: wrote %2 and %3, %4 %5")
+                             .arg(documentPath, describeOutput(base + QStringLiteral(".83p")),
+                                  describeOutput(base + QStringLiteral(".8xp")))
+                             .arg(host.screens)
+                             .arg(host.screens == 1 ? QStringLiteral("screen") : QStringLiteral("screens"));
+    } else if (result.errors.isEmpty()) {
+        result.errors.append(QStringLiteral("Nothing was compiled."));
+    }
+    return result;
+}

@@ -1,0 +1,114 @@
+#include "commandline.h"
+
+#include "compiler/batchcompile.h"
+#include "compiler/programfolder.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const QString kCompile = QStringLiteral("compile");
+const QString kOut = QStringLiteral("out");
+
+void printTo(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+}
+
+// Every line of a message, after the document it is about.
+void printProblem(const QString &document, const QString &kind, const QString &text)
+{
+    printTo(stderr, QStringLiteral("ziza: %1: %2%3").arg(document, kind, text));
+}
+
+} // namespace
+
+void addCommandLineOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral(
+        "Turns texts into Ion programs for the TI-83 (.83p) and TI-83 Plus (.8xp).\n"
+        "Without options it opens the editor, with FILE opened if one is given."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({kCompile, QStringLiteral(
+        "Compile each FILE without opening a window, as F9 does in the editor: "
+        "the programs are written next to it. Exit status: 0 when every file compiled, "
+        "1 when one failed, 2 for a usage error.")});
+    parser.addOption({kOut, QStringLiteral("With --compile: write the outputs into DIR instead."),
+                      QStringLiteral("DIR")});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A document (a text file with its two header lines)."),
+                                 QStringLiteral("[FILE...]"));
+}
+
+bool runsWithoutWindow(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (std::strcmp(arg, "--") == 0)
+            return false;
+        for (const char *option : {"--compile", "--help", "-h", "-?", "--help-all", "--version", "-v"}) {
+            if (std::strcmp(arg, option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+CommandLine readCommandLine(QCommandLineParser &parser, const QStringList &arguments)
+{
+    CommandLine line;
+    if (!parser.parse(arguments)) {
+        line.error = parser.errorText();
+        return line;
+    }
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+
+    line.files = parser.positionalArguments();
+    line.compile = parser.isSet(kCompile);
+    line.outFolder = parser.value(kOut);
+    if (line.compile) {
+        if (line.files.isEmpty())
+            line.error = QStringLiteral("--compile needs at least one FILE.");
+        else if (parser.isSet(kOut) && !QFileInfo(line.outFolder).isDir())
+            line.error = QStringLiteral("--out: \"%1\" is not a folder.").arg(line.outFolder);
+    } else if (parser.isSet(kOut)) {
+        line.error = QStringLiteral("--out goes with --compile.");
+    } else if (line.files.size() > 1) {
+        line.error = QStringLiteral("The editor opens one FILE; use --compile for several.");
+    }
+    return line;
+}
+
+int compileDocuments(const CommandLine &commandLine)
+{
+    const ProgramFolder program = findProgramFolder(programFolderLookup());
+    if (!program.problem.isEmpty()) {
+        printTo(stderr, QStringLiteral("ziza: ") + program.problem);
+        return 1;
+    }
+    const QString outFolder = commandLine.outFolder.isEmpty()
+        ? QString() : QFileInfo(commandLine.outFolder).absoluteFilePath();
+    BatchCompiler compiler(program.folder, outFolder);
+    int status = 0;
+    for (const QString &file : commandLine.files) {
+        const BatchResult result = compiler.compile(file);
+        for (const QString &warning : result.warnings)
+            printProblem(file, QStringLiteral("warning: "), warning);
+        for (const QString &error : result.errors)
+            printProblem(file, QString(), error);
+        if (result.ok)
+            printTo(stdout, result.summary);
+        else
+            status = 1;
+        std::fflush(stdout);
+    }
+    return status;
+}

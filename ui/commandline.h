@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCommandLineParser;
+
+// What the command line asks for:
+//   ziza                      the editor with a new document
+//   ziza FILE                 the editor with FILE opened
+//   ziza --compile FILE...    each document compiled, without a window
+struct CommandLine
+{
+    QStringList files;
+    bool compile = false;
+    QString outFolder; // --out: where compiled documents' outputs go
+    QString error;     // a usage error, ready to print
+};
+
+// Every option the program knows, in one place, so a new one is added here
+// and read in readCommandLine().
+void addCommandLineOptions(QCommandLineParser &parser);
+
+// Whether the arguments want no window at all (a compile, --help,
+// --version), so that no display is needed.
+bool runsWithoutWindow(int argc, char *argv[]);
+
+// Parses `arguments` (the program's name first) with a parser built by
+// addCommandLineOptions(). --help and --version print and end the program.
+CommandLine readCommandLine(QCommandLineParser &parser, const QStringList &arguments);
+
+// Compiles the documents of a --compile command line: one line per compiled
+// document on standard output, the failures' messages on standard error.
+// Returns the exit status: 0 when every document compiled, 1 otherwise.
+int compileDocuments(const CommandLine &commandLine);
+
+// The exit status of a usage error.
+constexpr int kUsageError = 2;
