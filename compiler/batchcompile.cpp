@@ -105,6 +105,7 @@ BatchResult BatchCompiler::compile(const QString &documentPath)
         QtScriptProcess script(kScriptPollMs);
         NoRestClock clock;
         CompileCommand command(documents, {host, host, host, host, script, clock}, m_programFolder, timing());
+        command.setCalculatorCharacters(m_calculatorCharacters);
         command.run();
     }
 

@@ -25,6 +25,9 @@ public:
     BatchCompiler(const QString &programFolder, const QString &outFolder);
     ~BatchCompiler();
 
+    // As CompileCommand::setCalculatorCharacters; on unless told otherwise.
+    void setCalculatorCharacters(bool on) { m_calculatorCharacters = on; }
+
     BatchResult compile(const QString &documentPath);
 
     // The timing the window uses, turned into one limit on the script's run.
@@ -33,4 +36,5 @@ public:
 private:
     QString m_programFolder;
     QString m_outFolder;
+    bool m_calculatorCharacters = true;
 };

@@ -7,12 +7,12 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 const QString kCompile = QStringLiteral("compile");
 const QString kOut = QStringLiteral("out");
+const QString kRawBytes = QStringLiteral("raw-bytes");
 
 void printTo(std::FILE *stream, const QString &text)
 {
@@ -41,20 +41,30 @@ void addCommandLineOptions(QCommandLineParser &parser)
         "1 when one failed, 2 for a usage error.")});
     parser.addOption({kOut, QStringLiteral("With --compile: write the outputs into DIR instead."),
                       QStringLiteral("DIR")});
+    parser.addOption({kRawBytes, QStringLiteral(
+        "With --compile: the programs' strings hold the document's bytes as they are, "
+        "instead of the calculator's codes for its characters.")});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A document (a text file with its two header lines)."),
                                  QStringLiteral("[FILE...]"));
 }
 
 bool runsWithoutWindow(int argc, char *argv[])
 {
+    // Every option but a FILE to open works without a window, and a usage
+    // error in one must be told without needing a display either.
+    const QStringList windowless{kCompile, kOut, kRawBytes, QStringLiteral("help"), QStringLiteral("h"),
+                                 QStringLiteral("?"), QStringLiteral("help-all"), QStringLiteral("version"),
+                                 QStringLiteral("v")};
     for (int i = 1; i < argc; ++i) {
-        const char *arg = argv[i];
-        if (std::strcmp(arg, "--") == 0)
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--"))
             return false;
-        for (const char *option : {"--compile", "--help", "-h", "-?", "--help-all", "--version", "-v"}) {
-            if (std::strcmp(arg, option) == 0)
-                return true;
-        }
+        QString name = arg;
+        while (name.startsWith(u'-'))
+            name.remove(0, 1);
+        name = name.section(u'=', 0, 0);
+        if (arg.startsWith(u'-') && windowless.contains(name))
+            return true;
     }
     return false;
 }
@@ -74,13 +84,14 @@ CommandLine readCommandLine(QCommandLineParser &parser, const QStringList &argum
     line.files = parser.positionalArguments();
     line.compile = parser.isSet(kCompile);
     line.outFolder = parser.value(kOut);
+    line.rawBytes = parser.isSet(kRawBytes);
     if (line.compile) {
         if (line.files.isEmpty())
             line.error = QStringLiteral("--compile needs at least one FILE.");
         else if (parser.isSet(kOut) && !QFileInfo(line.outFolder).isDir())
             line.error = QStringLiteral("--out: \"%1\" is not a folder.").arg(line.outFolder);
-    } else if (parser.isSet(kOut)) {
-        line.error = QStringLiteral("--out goes with --compile.");
+    } else if (parser.isSet(kOut) || line.rawBytes) {
+        line.error = QStringLiteral("--%1 goes with --compile.").arg(line.rawBytes ? kRawBytes : kOut);
     } else if (line.files.size() > 1) {
         line.error = QStringLiteral("The editor opens one FILE; use --compile for several.");
     }
@@ -97,6 +108,7 @@ int compileDocuments(const CommandLine &commandLine)
     const QString outFolder = commandLine.outFolder.isEmpty()
         ? QString() : QFileInfo(commandLine.outFolder).absoluteFilePath();
     BatchCompiler compiler(program.folder, outFolder);
+    compiler.setCalculatorCharacters(!commandLine.rawBytes);
     int status = 0;
     for (const QString &file : commandLine.files) {
         const BatchResult result = compiler.compile(file);

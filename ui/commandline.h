@@ -14,6 +14,7 @@ struct CommandLine
     QStringList files;
     bool compile = false;
     QString outFolder; // --out: where compiled documents' outputs go
+    bool rawBytes = false; // --raw-bytes: strings hold the document's bytes
     QString error;     // a usage error, ready to print
 };
 

@@ -1,0 +1,236 @@
+// The program's command line, run as a process: ziza --compile on documents
+// that compile and documents that do not, usage errors, and the files F9
+// writes for the same document.
+
+#include "asmfolder.h"
+#include "scriptedhost.h"
+#include "testfiles.h"
+#include "document/documentformat.h"
+#include "ui/frmprinc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A copy of the program with its own program folder: the executable beside
+// asm.bat, ion.inc and ionasm.
+class ProgramCopy
+{
+public:
+    ProgramCopy()
+    {
+        const QString exe = m_folder.filePath(QStringLiteral("ziza"));
+        if (!QFile::copy(QStringLiteral(ZIZA_PROGRAM_DIR "/ziza"), exe))
+            qFatal("cannot copy the program");
+    }
+
+    QString folder() const { return m_folder.path(); }
+
+    struct Run
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    Run run(const QStringList &arguments, const QString &currentFolder) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(currentFolder);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        process.start(m_folder.filePath(QStringLiteral("ziza")), arguments);
+        if (!process.waitForFinished(120000))
+            qFatal("ziza did not finish");
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromLocal8Bit(process.readAllStandardOutput()),
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+private:
+    AsmFolder m_folder;
+};
+
+// "Line 1" ... "Line n", each on its own display line.
+QByteArray numberedLines(int count)
+{
+    QByteArrayList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << "Line " + QByteArray::number(i);
+    return lines.join("\r\n");
+}
+
+const DocumentBytes kOrdinary{"My story", "STORY",
+                              "Once upon a time there was a calculator that read \"books\".\r\n"
+                              "Caf\xE9 au lait, 25\xB0" "C.\r\n\r\nThe end."};
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void compileEachDocument_data();
+    void compileEachDocument();
+    void usageErrors_data();
+    void usageErrors();
+    void outputsIntoAnotherFolder();
+    void rawBytesKeepsTheDocumentsBytes();
+    void sameFilesAsF9();
+};
+
+void TestCommandLine::compileEachDocument_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errorText");   // part of standard error
+    QTest::addColumn<QStringList>("written"); // program files next to the document
+
+    const QStringList both{QStringLiteral("story.83p"), QStringLiteral("story.8xp")};
+    QTest::newRow("ordinary") << "ordinary" << 0 << QString() << both;
+    QTest::newRow("too long for the TI-83 Plus") << "long" << 1 << "TI-83 Plus" << QStringList();
+    QTest::newRow("invalid calculator name") << "name" << 1 << "calculator" << QStringList();
+    QTest::newRow("missing file") << "missing" << 1 << "Cannot" << QStringList();
+    QTest::newRow("a folder, not a file") << "folder" << 1 << "Cannot" << QStringList();
+    QTest::newRow("missing script") << "script" << 1 << "asm.bat" << QStringList();
+}
+
+void TestCommandLine::compileEachDocument()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errorText);
+    QFETCH(QStringList, written);
+
+    ProgramCopy program;
+    QTemporaryDir docs;
+    const QString document = docs.filePath(QStringLiteral("story.txt"));
+    if (kind == QLatin1String("ordinary") || kind == QLatin1String("script"))
+        writeDocument(document, kOrdinary);
+    else if (kind == QLatin1String("long"))
+        writeDocument(document, {"Long", "LONG", numberedLines(900)});
+    else if (kind == QLatin1String("name"))
+        writeDocument(document, {"Bad name", "9LIVES", "Some text."});
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(document));
+    if (kind == QLatin1String("script"))
+        QVERIFY(QFile::remove(program.folder() + QStringLiteral("/asm.bat")));
+
+    const ProgramCopy::Run run = program.run({QStringLiteral("--compile"), QStringLiteral("story.txt")}, docs.path());
+
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0) {
+        QCOMPARE(run.err, QString());
+        const QRegularExpression line(QStringLiteral(
+            "^story\\.txt: wrote (.*)/story\\.83p \\((\\d+) bytes\\) and \\1/story\\.8xp \\((\\d+) bytes\\), 1 screen\\n$"));
+        const QRegularExpressionMatch match = line.match(run.out);
+        QVERIFY2(match.hasMatch(), qPrintable(run.out));
+        QCOMPARE(match.captured(2).toLongLong(), QFileInfo(docs.filePath(QStringLiteral("story.83p"))).size());
+        QCOMPARE(match.captured(3).toLongLong(), QFileInfo(docs.filePath(QStringLiteral("story.8xp"))).size());
+    } else {
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.startsWith(QStringLiteral("ziza: story.txt: ")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(errorText), qPrintable(run.err));
+    }
+    QStringList programs = QDir(docs.path()).entryList({QStringLiteral("*.83p"), QStringLiteral("*.8xp")});
+    QCOMPARE(programs, written);
+}
+
+void TestCommandLine::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("errorText");
+    QTest::newRow("no file") << QStringList{"--compile"} << "needs at least one FILE";
+    QTest::newRow("unknown option") << QStringList{"--compile", "--fast", "a.txt"} << "Unknown option 'fast'";
+    QTest::newRow("--out without a folder") << QStringList{"--compile", "--out", "nowhere", "a.txt"} << "not a folder";
+    QTest::newRow("--out without --compile") << QStringList{"--out", ".", "a.txt"} << "goes with --compile";
+}
+
+void TestCommandLine::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, errorText);
+    ProgramCopy program;
+    QTemporaryDir docs;
+    writeDocument(docs.filePath(QStringLiteral("a.txt")), kOrdinary);
+
+    const ProgramCopy::Run run = program.run(arguments, docs.path());
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(errorText) && run.err.contains(QStringLiteral("ziza --help")), qPrintable(run.err));
+    QCOMPARE(QDir(docs.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
+}
+
+void TestCommandLine::outputsIntoAnotherFolder()
+{
+    // Two documents, one of which fails: the other is still compiled, and
+    // the exit status tells of the failure.
+    ProgramCopy program;
+    QTemporaryDir docs;
+    QTemporaryDir out;
+    writeDocument(docs.filePath(QStringLiteral("bad.txt")), {"Bad", "", "Text."});
+    writeDocument(docs.filePath(QStringLiteral("good.txt")), kOrdinary);
+
+    const ProgramCopy::Run run = program.run(
+        {QStringLiteral("--compile"), QStringLiteral("--out"), out.path(), QStringLiteral("bad.txt"), QStringLiteral("good.txt")},
+        docs.path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("ziza: bad.txt: ")), qPrintable(run.err));
+    QVERIFY2(run.out.startsWith(QStringLiteral("good.txt: wrote %1/good.83p").arg(out.path())), qPrintable(run.out));
+    QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.8?p")}),
+             (QStringList{QStringLiteral("good.83p"), QStringLiteral("good.8xp")}));
+    QCOMPARE(QDir(docs.path()).entryList(QDir::Files), (QStringList{QStringLiteral("bad.txt"), QStringLiteral("good.txt")}));
+}
+
+void TestCommandLine::rawBytesKeepsTheDocumentsBytes()
+{
+    ProgramCopy program;
+    QTemporaryDir docs;
+    writeDocument(docs.filePath(QStringLiteral("story.txt")), kOrdinary);
+    QCOMPARE(program.run({QStringLiteral("--compile"), QStringLiteral("story.txt")}, docs.path()).exitCode, 0);
+    const QByteArray calculator = readBytes(docs.filePath(QStringLiteral("story.8xp")));
+    QCOMPARE(program.run({QStringLiteral("--compile"), QStringLiteral("--raw-bytes"), QStringLiteral("story.txt")},
+                         docs.path()).exitCode, 0);
+    const QByteArray raw = readBytes(docs.filePath(QStringLiteral("story.8xp")));
+    QVERIFY(raw.contains("Caf\xE9 au lait, 25\xB0"));
+    QVERIFY(!calculator.contains("Caf\xE9"));
+}
+
+void TestCommandLine::sameFilesAsF9()
+{
+    // The same document in two folders: one compiled with F9 in the window,
+    // the other from the command line.
+    ProgramCopy program;
+    QTemporaryDir byWindow;
+    QTemporaryDir byCommand;
+    writeDocument(byWindow.filePath(QStringLiteral("story.txt")), kOrdinary);
+    writeDocument(byCommand.filePath(QStringLiteral("story.txt")), kOrdinary);
+
+    ScriptedDialogs dialogs;
+    RecordingMessages messages;
+    FrmPRinc window(&dialogs, &messages);
+    window.setProgramFolder(program.folder());
+    window.setCompileTiming({0.05, 30.0});
+    window.openFile(byWindow.filePath(QStringLiteral("story.txt")));
+    window.MunCompillerIon->trigger();
+    QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.join('\n')));
+
+    const ProgramCopy::Run run = program.run({QStringLiteral("--compile"), QStringLiteral("story.txt")}, byCommand.path());
+    QCOMPARE(run.exitCode, 0);
+    for (const char *name : {"story.txt", "temp.ett", "tmp.z80", "story.83p", "story.8xp"}) {
+        const QByteArray fromWindow = readBytes(byWindow.filePath(QLatin1String(name)));
+        QVERIFY2(fromWindow != "<missing>", name);
+        QCOMPARE(readBytes(byCommand.filePath(QLatin1String(name))), fromWindow);
+    }
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
