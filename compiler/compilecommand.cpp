@@ -148,7 +148,7 @@ void CompileCommand::compile(const QByteArray &calcName)
     const QString workFolder = m_documents.initDir();
     const int nbLignes = DecouperLignes(m_documents.cheminFichier(), workFolder, yield);
     calcscreen::StandIns standIns;
-    GenererSourceIon(workFolder, kIonHeaderTemplate, textio::encodeText(m_platform.fields.programName()),
+    GenererSourceIon(workFolder, m_platform.fields.enteteModele(), textio::encodeText(m_platform.fields.programName()),
                      nbLignes, [this](int nbEcrans) { m_platform.results.showScreenCount(nbEcrans); }, yield,
                      {m_calculatorCharacters, &standIns});
 

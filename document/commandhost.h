@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -22,6 +23,9 @@ public:
     virtual QString body() const = 0;                    // TxtCorps
     virtual void setBody(const QString &text) = 0;
     virtual void appendToBody(const QString &text) = 0;  // at the end, without a separator
+    // txtHead: the header template that every compiled source starts with,
+    // lines ending in CR LF.
+    virtual QByteArray enteteModele() const = 0;
 };
 
 // What a file dialog is asked for, and what it gives back.

@@ -61,7 +61,7 @@ void DocumentCommands::nouveau()
 {
     if (m_reading)
         return;
-    // 1. Empty the body. 2. The document has no file any more.
+    // Empty the body; the document has no file any more.
     m_fields.setBody(QString());
     m_cheminFichier.clear();
 }
@@ -82,7 +82,7 @@ void DocumentCommands::lireFichier(Reading reading)
         return;
     const QString commandTitle = reading == Reading::WithHeader ? kOpenTitle : kImportTitle;
 
-    // 1. Ask for an existing file. Cancel leaves everything as it was.
+    // Ask for an existing file. Cancel leaves everything as it was.
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
     request.title = commandTitle;
@@ -93,25 +93,24 @@ void DocumentCommands::lireFichier(Reading reading)
     if (!choice)
         return;
 
-    // 2. Hourglass, once the dialog has closed.
+    // Hourglass, once the dialog has closed.
     beginHourglass(reading);
     m_reading = true;
     m_stopRequested = false;
     QString error;
     bool fullyRead = false;
     try {
-        // 3. The chosen file becomes the document file, 4. and the body empties,
+        // The chosen file becomes the document file, and the body empties,
         // before the file is even opened: a failure leaves them so.
         m_cheminFichier = choice->fullPath;
         m_fields.setBody(QString());
-        // 5. Open the file.
         textio::LineReader reader(choice->fullPath);
-        // 6.-7. The header lines fill their fields as they are read.
+        // The header lines fill their fields as they are read.
         if (reading == Reading::WithHeader) {
             m_fields.setProgramName(textio::decodeText(reader.readLine()));
             m_fields.setCalcName(textio::decodeText(reader.readLine()));
         }
-        // 8.-10. The body, shown while it loads, without its last line break.
+        // The body, shown while it loads, without its last line break.
         readBodyIntoField(reader);
         fullyRead = true;
     } catch (const textio::Error &failure) {
@@ -119,14 +118,14 @@ void DocumentCommands::lireFichier(Reading reading)
     } catch (const ReadingStopped &) {
         // The window is closing: end quietly.
     }
-    // 11.-12. Only a file read to its end moves the work folder and names
+    // Only a file read to its end moves the work folder and names
     // the compiled programs.
     bool titleCut = true;
     if (fullyRead) {
         m_initDir = folderOf(*choice);
         titleCut = takeTitreFichierFrom(*choice);
     }
-    // 13. Exit: the reader has closed the file; the pointer goes back.
+    // Exit: the reader has closed the file; the pointer goes back.
     m_reading = false;
     endHourglass(reading);
 
@@ -186,7 +185,7 @@ DocumentCommands::SaveResult DocumentCommands::enregistrerSous()
     if (m_reading)
         return SaveResult::Cancelled;
 
-    // 1. Ask where to save, proposing the program name.
+    // Ask where to save, proposing the program name.
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Save;
     request.title = kSaveAsTitle;
@@ -197,12 +196,12 @@ DocumentCommands::SaveResult DocumentCommands::enregistrerSous()
     if (!choice)
         return SaveResult::Cancelled;
 
-    // 2.-3. Busy: application hourglass, window disabled.
+    // Busy: application hourglass, window disabled.
     m_busy.beginApplicationHourglass();
     m_busy.disableWindow();
-    // 4. The chosen path is the document file from now on, even if writing fails.
+    // The chosen path is the document file from now on, even if writing fails.
     m_cheminFichier = choice->fullPath;
-    // 5.-9. Write it, yielding once between the header and the body.
+    // Write it, yielding once between the header and the body.
     qsizetype replaced = 0;
     QString error;
     try {
@@ -210,9 +209,8 @@ DocumentCommands::SaveResult DocumentCommands::enregistrerSous()
     } catch (const textio::Error &failure) {
         error = failure.message();
     }
-    // 10. Name the compiled programs after the file just written.
+    // Name the compiled programs after the file just written.
     const bool titleCut = error.isEmpty() ? takeTitreFichierFrom(*choice) : true;
-    // 11. Exit.
     m_busy.enableWindow();
     m_busy.endApplicationHourglass();
 
@@ -231,7 +229,7 @@ DocumentCommands::SaveResult DocumentCommands::enregistrer()
     if (m_reading)
         return SaveResult::Cancelled;
 
-    // 1. A document without a file goes through Save As first. Its Cancel
+    // A document without a file goes through Save As first. Its Cancel
     // ends Save quietly; its failure has shown its message already.
     bool ranSaveAs = false;
     if (m_cheminFichier.isEmpty()) {
@@ -240,10 +238,10 @@ DocumentCommands::SaveResult DocumentCommands::enregistrer()
             return saveAs;
         ranSaveAs = true;
     }
-    // 2.-3. Busy: application hourglass, window disabled.
+    // Busy: application hourglass, window disabled.
     m_busy.beginApplicationHourglass();
     m_busy.disableWindow();
-    // 4.-6. Write the document; the old file stays until the new one is whole.
+    // Write the document; the old file stays until the new one is whole.
     qsizetype replaced = 0;
     QString error;
     try {
@@ -251,7 +249,7 @@ DocumentCommands::SaveResult DocumentCommands::enregistrer()
     } catch (const textio::Error &failure) {
         error = failure.message();
     }
-    // 7.-8. Back to normal.
+    // Back to normal.
     m_busy.enableWindow();
     m_busy.endApplicationHourglass();
 

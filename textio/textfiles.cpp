@@ -55,7 +55,7 @@ void LineReader::readLine(QByteArray &line)
 {
     if (atEnd()) {
         throw Error(describe(QStringLiteral("read"), m_path,
-                                 QStringLiteral("the file ends after line %1").arg(m_lineNumber)));
+                             QStringLiteral("the file ends after line %1").arg(m_lineNumber)));
     }
     ++m_lineNumber;
     line.resize(0);

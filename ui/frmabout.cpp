@@ -43,22 +43,28 @@ frmAbout::frmAbout(QWidget *parent)
     picIcon->setLineWidth(1);
     picIcon->setAlignment(Qt::AlignCenter);
     picIcon->setPixmap(drawZizaEye(32));
+    picIcon->setObjectName(QStringLiteral("picIcon"));
     picIcon->setGeometry(twips::rect(*this, 240, 240, 540, 540));
 
     lblTitle = new QLabel(QStringLiteral("Ziza zedove viz id83(+)"), this);
     QPalette black = lblTitle->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     lblTitle->setPalette(black);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setGeometry(twips::rect(*this, 1050, 240, 3885, 480));
 
     lblVersion = new QLabel(QStringLiteral(ZIZA_VERSION), this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setGeometry(twips::rect(*this, 1050, 780, 3885, 225));
 
     txtsite = contactField(this, kSite);
+    txtsite->setObjectName(QStringLiteral("txtsite"));
     txtsite->setGeometry(twips::rect(*this, 240, 1200, 5055, 285));
     TxtMail = contactField(this, kMail);
+    TxtMail->setObjectName(QStringLiteral("TxtMail"));
     TxtMail->setGeometry(twips::rect(*this, 240, 1440, 5055, 285));
     TxtIcq = contactField(this, kMessenger);
+    TxtIcq->setObjectName(QStringLiteral("TxtIcq"));
     TxtIcq->setGeometry(twips::rect(*this, 240, 1680, 5055, 285));
 
     // OK is both the default button (Enter) and the cancel button (Esc, which
@@ -66,6 +72,7 @@ frmAbout::frmAbout(QWidget *parent)
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(twips::rect(*this, 4245, 2265, 1260, 345));
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 

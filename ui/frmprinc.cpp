@@ -59,7 +59,8 @@ QLineEdit *resultField(QWidget *parent)
 
 } // namespace
 
-FrmPRinc::FrmPRinc(FileDialogs *dialogs, Messages *messages, QWidget *parent)
+FrmPRinc::FrmPRinc(FileDialogs *dialogs, Messages *messages, const CompileSetup &compileSetup,
+                   QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                               | Qt::MSWindowsFixedSizeDialogHint)
@@ -76,7 +77,10 @@ FrmPRinc::FrmPRinc(FileDialogs *dialogs, Messages *messages, QWidget *parent)
     m_presetDialogs = PresetFileDialogs(m_dialogs);
     m_messages = messages;
     m_commands = std::make_unique<DocumentCommands>(documentFields(), m_presetDialogs, busyState(), *m_messages);
-    m_programFolder = findProgramFolder(programFolderLookup());
+    m_programFolder = compileSetup.programFolder.isEmpty()
+        ? findProgramFolder(programFolderLookup())
+        : ProgramFolder{compileSetup.programFolder, compileSetup.programFolder, {}, false};
+    m_compileTiming = compileSetup.timing;
     m_script = std::make_unique<QtScriptProcess>();
     m_clock = std::make_unique<SteadyClock>();
 
@@ -94,7 +98,9 @@ void FrmPRinc::createControls()
     auto *client = new QWidget(this);
     client->setFont(columnFont());
     setCentralWidget(client);
-    const auto place = [client, this](QWidget *control, int left, int top, int width, int height) {
+    const auto place = [client, this](QWidget *control, const char *name, int left, int top, int width,
+                                      int height) {
+        control->setObjectName(QLatin1String(name));
         control->setParent(client);
         control->setGeometry(twips::rect(*this, left, top, width, height));
     };
@@ -104,42 +110,43 @@ void FrmPRinc::createControls()
     TxtCorps->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     TxtCorps->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TxtCorps->setTabChangesFocus(true); // Tab walks the fields, as in the other boxes
-    place(TxtCorps, 0, 0, 3135, 4695);
+    place(TxtCorps, "TxtCorps", 0, 0, 3135, 4695);
     connect(TxtCorps, &QPlainTextEdit::textChanged, this, &FrmPRinc::TxtCorps_Change);
 
     Label4 = new QLabel(QStringLiteral("Name (for ion) :"));
-    place(Label4, 3240, 0, 2055, 255);
+    place(Label4, "Label4", 3240, 0, 2055, 255);
     txtNomprog = new QLineEdit(QStringLiteral("Notitle"));
     txtNomprog->setMaxLength(kProgramNameLimit);
-    place(txtNomprog, 3240, 240, 2055, 285);
+    place(txtNomprog, "txtNomprog", 3240, 240, 2055, 285);
 
     Label5 = new QLabel(QStringLiteral("Name of the file (ti name)"));
-    place(Label5, 3240, 600, 2055, 255);
+    place(Label5, "Label5", 3240, 600, 2055, 255);
     TxtNomFic = new QLineEdit(QStringLiteral("notitle"));
     TxtNomFic->setMaxLength(kCalcNameLimit);
-    place(TxtNomFic, 3240, 840, 2055, 285);
+    place(TxtNomFic, "TxtNomFic", 3240, 840, 2055, 285);
 
     Label1 = new QLabel(QStringLiteral("Number of screens :"));
-    place(Label1, 3240, 1320, 1935, 255);
+    place(Label1, "Label1", 3240, 1320, 1935, 255);
     TxtNbEcran = resultField(client);
-    place(TxtNbEcran, 3240, 1560, 2055, 285);
+    place(TxtNbEcran, "TxtNbEcran", 3240, 1560, 2055, 285);
 
     Label2 = new QLabel(QStringLiteral("size of the text:"));
-    place(Label2, 3240, 1920, 2055, 255);
+    place(Label2, "Label2", 3240, 1920, 2055, 255);
     TxtTailleTexte = resultField(client);
-    place(TxtTailleTexte, 3240, 2160, 2055, 285);
+    place(TxtTailleTexte, "TxtTailleTexte", 3240, 2160, 2055, 285);
 
     Label3 = new QLabel(QStringLiteral("File's size (compile it before ):"));
-    place(Label3, 3240, 2520, 2055, 255);
+    place(Label3, "Label3", 3240, 2520, 2055, 255);
     txtTailleFichier = resultField(client);
-    place(txtTailleFichier, 3240, 2760, 2055, 285);
+    place(txtTailleFichier, "txtTailleFichier", 3240, 2760, 2055, 285);
 
     // The Ion header template lives in a box that is never shown and never
-    // takes the focus; the compile command reads it through enteteModele().
+    // takes the focus; the compile command reads it through enteteModele(),
+    // so a changed box changes every source compiled after.
     txtHead = new QPlainTextEdit;
     txtHead->setPlainText(QString::fromLatin1(kIonHeaderTemplate).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     txtHead->setFocusPolicy(Qt::NoFocus);
-    place(txtHead, 5520, 240, 2415, 2775);
+    place(txtHead, "txtHead", 5520, 240, 2415, 2775);
     txtHead->hide();
 
     // Tab order: the body, the three results, then the two names.
@@ -153,9 +160,10 @@ void FrmPRinc::createControls()
 void FrmPRinc::createMenus()
 {
     // Window-wide shortcuts: they work with the caret in any field.
-    const auto item = [this](QMenu *menu, const QString &caption, const QKeySequence &shortcut,
-                             void (FrmPRinc::*handler)()) {
+    const auto item = [this](QMenu *menu, const char *name, const QString &caption,
+                             const QKeySequence &shortcut, void (FrmPRinc::*handler)()) {
         QAction *action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, handler);
@@ -163,39 +171,42 @@ void FrmPRinc::createMenus()
     };
 
     MnuFichier = menuBar()->addMenu(QStringLiteral("&File"));
-    MnuNouveau = item(MnuFichier, QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N),
+    MnuFichier->setObjectName(QStringLiteral("MnuFichier"));
+    MnuNouveau = item(MnuFichier, "MnuNouveau", QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N),
                       &FrmPRinc::MnuNouveau_Click);
     MnuFichier->addSeparator(); // mnusep2
-    MunOuvrir = item(MnuFichier, QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O),
+    MunOuvrir = item(MnuFichier, "MunOuvrir", QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O),
                      &FrmPRinc::MunOuvrir_Click);
-    MnuImporter = item(MnuFichier, QStringLiteral("&Import a text (without my header)"),
+    MnuImporter = item(MnuFichier, "MnuImporter", QStringLiteral("&Import a text (without my header)"),
                        QKeySequence(Qt::CTRL | Qt::Key_I), &FrmPRinc::MnuImporter_Click);
     MnuFichier->addSeparator(); // mnusep3
-    MnuEnregistrer = item(MnuFichier, QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
+    MnuEnregistrer = item(MnuFichier, "MnuEnregistrer", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
                           &FrmPRinc::MnuEnregistrer_Click);
-    MnuEnregistrerSous = item(MnuFichier, QStringLiteral("Save &as"), QKeySequence(),
+    MnuEnregistrerSous = item(MnuFichier, "MnuEnregistrerSous", QStringLiteral("Save &as"), QKeySequence(),
                               &FrmPRinc::MnuEnregistrerSous_Click);
     MnuFichier->addSeparator(); // mnusep1
-    MnuQuitter = item(MnuFichier, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+    MnuQuitter = item(MnuFichier, "MnuQuitter", QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                       &FrmPRinc::MnuQuitter_Click);
 
     MunCompiller = menuBar()->addMenu(QStringLiteral("&Compile"));
-    MunCompillerIon = item(MunCompiller, QStringLiteral("&Compile for ion (ti83 and ti83+)"),
+    MunCompiller->setObjectName(QStringLiteral("MunCompiller"));
+    MunCompillerIon = item(MunCompiller, "MunCompillerIon", QStringLiteral("&Compile for ion (ti83 and ti83+)"),
                            QKeySequence(Qt::Key_F9), &FrmPRinc::MunCompillerIon_Click);
 
     Mnuaide = menuBar()->addMenu(QStringLiteral("&?"));
-    MunAproposde = item(Mnuaide, QStringLiteral("&About..."), QKeySequence(),
+    Mnuaide->setObjectName(QStringLiteral("Mnuaide"));
+    MunAproposde = item(Mnuaide, "MunAproposde", QStringLiteral("&About..."), QKeySequence(),
                         &FrmPRinc::MunAproposde_Click);
 }
 
 void FrmPRinc::loadStep()
 {
-    // 1.-2. Outer size 5475 x 5400 twips. The frame is known only once the
+    // Outer size 5475 x 5400 twips. The frame is known only once the
     // window manager has framed the window, so the size is fitted again then.
     m_outerSize = twips::size(*this, 5475, 5400);
     setFixedSize(m_outerSize);
-    // 3. The dialogs start in the program folder.
-    m_commands->setInitDir(programFolder());
+    // The dialogs start in the program folder.
+    m_commands->setInitDir(m_programFolder.folder);
     TxtCorps->setFocus();
 }
 
@@ -240,26 +251,11 @@ void FrmPRinc::centreOnScreen()
     }
 }
 
-QString FrmPRinc::programFolder() const
-{
-    return m_programFolder.folder;
-}
-
 QByteArray FrmPRinc::enteteModele() const
 {
     QString text = txtHead->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     return text.toLatin1();
-}
-
-void FrmPRinc::setTxtNbEcran(const QString &text)
-{
-    TxtNbEcran->setText(text);
-}
-
-void FrmPRinc::setTxtTailleFichier(const QString &text)
-{
-    txtTailleFichier->setText(text);
 }
 
 // ---- Menu handlers ---------------------------------------------------------
@@ -334,9 +330,9 @@ void FrmPRinc::showProgramSize(qint64 bytes)
 
 void FrmPRinc::MunAproposde_Click()
 {
-    // 1. The main window takes no input while About is open.
+    // The main window takes no input while About is open.
     disableWindow();
-    // 2. A new About window each time; it deletes itself when closed, and
+    // A new About window each time; it deletes itself when closed, and
     // enables this window again first, however it is closed.
     auto *about = new frmAbout(this);
     about->setEnabled(true); // a child window of a disabled window starts disabled

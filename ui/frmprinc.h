@@ -19,31 +19,41 @@ class QPlainTextEdit;
 // The editor's one window. It holds the document (body and the two header
 // fields), the three result fields, the hidden Ion header template and the
 // menu through which every command is reached. The document commands and the
-// compile command see it through DocumentFields and BusyState.
+// compile command see it through DocumentFields, BusyState and
+// CompileResults. Every control and action carries its name below as its
+// object name.
 class FrmPRinc : public QMainWindow, private DocumentFields, private BusyState, private CompileResults
 {
     Q_OBJECT
 
 public:
+    // Where compiles assemble and how long they wait. The program looks its
+    // program folder up (programfolder.h); tests pass a folder of their own.
+    struct CompileSetup
+    {
+        QString programFolder;
+        CompileTiming timing;
+    };
+
     // Without dialogs or messages of its own the window uses Qt's; tests pass
     // scripted ones. The window does not take ownership of them.
     explicit FrmPRinc(FileDialogs *dialogs = nullptr, Messages *messages = nullptr,
-                      QWidget *parent = nullptr);
+                      const CompileSetup &compileSetup = {}, QWidget *parent = nullptr);
     ~FrmPRinc() override;
 
-    // What the compile command works with.
-    DocumentCommands &documentCommands() { return *m_commands; }
-    DocumentFields &documentFields() { return *this; }
-    BusyState &busyState() { return *this; }
-    Messages &messages() { return *m_messages; }
-    QString programFolder() const; // where asm.bat assembles (programfolder.h)
-    // Tests compile against another program folder, with shorter waits.
-    void setProgramFolder(const QString &folder) { m_programFolder = {folder, folder, {}, false}; }
-    void setCompileTiming(CompileTiming timing) { m_compileTiming = timing; }
-    QByteArray enteteModele() const; // txtHead's text, lines ending in CR LF
-    void setTxtNbEcran(const QString &text);
-    void setTxtTailleFichier(const QString &text);
+    // Opens `path` as Open does, as if it had been chosen in its dialog.
+    void openFile(const QString &path);
 
+public slots:
+    void compile();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
     // Controls, under the names the whole program uses for them.
     QPlainTextEdit *TxtCorps;
     QLabel *Label1;
@@ -70,19 +80,9 @@ public:
     QMenu *Mnuaide;
     QAction *MunAproposde;
 
-    // Opens `path` as Open does, as if it had been chosen in its dialog.
-    void openFile(const QString &path);
+    DocumentFields &documentFields() { return *this; }
+    BusyState &busyState() { return *this; }
 
-public slots:
-    void compile();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
     void createControls();
     void createMenus();
     void loadStep();
@@ -108,6 +108,7 @@ private:
     QString body() const override;
     void setBody(const QString &text) override;
     void appendToBody(const QString &text) override;
+    QByteArray enteteModele() const override; // txtHead's text, lines ending in CR LF
 
     // CompileResults
     void showScreenCount(int nbEcrans) override;

@@ -9,6 +9,7 @@
 //   xvfb-run -a build/bench/ui/bench_editor
 
 #include "textio/codepage.h"
+#include "named.h"
 #include "ui/frmprinc.h"
 
 #include <QApplication>
@@ -66,7 +67,7 @@ double msSince(const QElapsedTimer &timer)
 // Mean time of `count` keystrokes typed into the body at its start.
 double keystrokeMs(FrmPRinc &window, int count)
 {
-    QPlainTextEdit *body = window.TxtCorps;
+    QPlainTextEdit *body = named<QPlainTextEdit>(&window, "TxtCorps");
     body->moveCursor(QTextCursor::Start);
     QCoreApplication::processEvents();
     QElapsedTimer timer;
@@ -105,7 +106,7 @@ int main(int argc, char *argv[])
         text.replace(QStringLiteral("\r\u2028"), QStringLiteral("\n"));
         QElapsedTimer timer;
         timer.start();
-        reference.TxtCorps->setPlainText(text);
+        named<QPlainTextEdit>(&reference, "TxtCorps")->setPlainText(text);
         QCoreApplication::processEvents();
         plainMs = msSince(timer);
     }
@@ -117,15 +118,15 @@ int main(int argc, char *argv[])
     window.show();
     QCoreApplication::processEvents();
     const double emptyKeyMs = keystrokeMs(window, 200);
-    window.TxtCorps->clear();
+    named<QPlainTextEdit>(&window, "TxtCorps")->clear();
 
     QElapsedTimer timer;
     timer.start();
-    window.MunOuvrir->trigger();
+    named<QAction>(&window, "MunOuvrir")->trigger();
     QCoreApplication::processEvents();
     const double openMs = msSince(timer);
-    if (window.TxtCorps->document()->blockCount() != kLines) {
-        std::fprintf(stderr, "Open loaded %d lines\n", window.TxtCorps->document()->blockCount());
+    if (named<QPlainTextEdit>(&window, "TxtCorps")->document()->blockCount() != kLines) {
+        std::fprintf(stderr, "Open loaded %d lines\n", named<QPlainTextEdit>(&window, "TxtCorps")->document()->blockCount());
         return 1;
     }
     const double longKeyMs = keystrokeMs(window, 200);

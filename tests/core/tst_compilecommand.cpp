@@ -1,4 +1,5 @@
 #include "compiler/compilecommand.h"
+#include "compiler/iongenerator.h"
 #include "compiler/qtcompileplatform.h"
 #include "textio/codepage.h"
 #include "document/documentcommands.h"
@@ -14,32 +15,6 @@
 #include <memory>
 
 namespace {
-
-struct Fields : DocumentFields
-{
-    QString program = QStringLiteral("Story"), calc = QStringLiteral("story"), text;
-    QString programName() const override { return program; }
-    void setProgramName(const QString &t) override { program = t.left(20); }
-    QString calcName() const override { return calc; }
-    void setCalcName(const QString &t) override { calc = t.left(8); }
-    QString body() const override { return text; }
-    void setBody(const QString &t) override { text = t; }
-    void appendToBody(const QString &t) override { text += t; }
-};
-
-// Counts nesting, as the window does, and records when it is disabled.
-struct Busy : BusyState
-{
-    int disabled = 0, hourglass = 0, appHourglass = 0, yields = 0;
-    bool everDisabled = false;
-    void disableWindow() override { ++disabled; everDisabled = true; }
-    void enableWindow() override { --disabled; }
-    void beginWindowHourglass() override { ++hourglass; }
-    void endWindowHourglass() override { --hourglass; }
-    void beginApplicationHourglass() override { ++appHourglass; }
-    void endApplicationHourglass() override { --appHourglass; }
-    void yield() override { ++yields; }
-};
 
 struct Results : CompileResults
 {
@@ -111,8 +86,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_programDir, m_workDir; // anew for every test
     QString m_programFolder;
-    Fields m_fields;
-    Busy m_busy;
+    ScriptedFields m_fields;
+    RecordingBusy m_busy;
     ScriptedDialogs m_dialogs;
     RecordingMessages m_messages;
     Results m_results;
@@ -124,9 +99,12 @@ void TestCompileCommand::init()
 {
     m_programDir = std::make_unique<QTemporaryDir>();
     m_workDir = std::make_unique<QTemporaryDir>();
-    m_fields = Fields();
+    m_fields = ScriptedFields();
+    m_fields.prog = QStringLiteral("Story");
+    m_fields.calc = QStringLiteral("story");
     m_fields.text = QStringLiteral("Hello\nWorld");
-    m_busy = Busy();
+    m_fields.head = kIonHeaderTemplate;
+    m_busy = RecordingBusy();
     m_dialogs = ScriptedDialogs();
     m_messages = RecordingMessages();
     m_results = Results();
@@ -150,7 +128,7 @@ void TestCompileCommand::compilesIntoTheWorkFolder()
     QCOMPARE(m_results.size, QString::number(programFile(false, "STORY", "\xC9").size()));
     QVERIFY(m_busy.everDisabled);
     QCOMPARE(m_busy.disabled, 0);
-    QCOMPARE(m_busy.hourglass, 0);
+    QCOMPARE(m_busy.windowHourglass, 0);
 }
 
 void TestCompileCommand::programFolderNameIsNeverParsed()
@@ -234,7 +212,7 @@ void TestCompileCommand::failuresShowAMessageAndCopyNothing()
     QCOMPARE(m_results.size, QString());
     QCOMPARE(m_fields.text, QStringLiteral("Hello\nWorld"));
     QCOMPARE(m_busy.disabled, 0);
-    QCOMPARE(m_busy.hourglass, 0);
+    QCOMPARE(m_busy.windowHourglass, 0);
 }
 
 void TestCompileCommand::waitsForASlowScript()
@@ -258,7 +236,7 @@ void TestCompileCommand::cancelledSaveEndsQuietly()
     QCOMPARE(QDir(m_workDir->path()).entryList(QDir::Files), QStringList());
     QCOMPARE(m_documents->cheminFichier(), QString());
     QCOMPARE(m_busy.disabled, 0);
-    QCOMPARE(m_busy.hourglass, 0);
+    QCOMPARE(m_busy.windowHourglass, 0);
 }
 
 void TestCompileCommand::refusesACalculatorNameTheCalculatorCannotTake_data()

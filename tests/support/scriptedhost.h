@@ -8,20 +8,76 @@
 #include <deque>
 #include <functional>
 
-// Stand-ins for the window and the platform. They write what happens to one
-// shared log, so a test can check the order in which a command works.
+// Stand-ins for the window and the platform. Given a log, they write what
+// happens to it, so a test can check the order in which a command works.
+
+struct ScriptedFields : DocumentFields
+{
+    QStringList *log = nullptr;
+    std::function<QString()> chemin; // the command's CheminFichier at the moment, for the log
+    QString prog, calc, text;
+    QByteArray head;                 // the header template (txtHead)
+
+    QString programName() const override { return prog; }
+    void setProgramName(const QString &t) override { prog = t; note("setProgramName:" + t); }
+    QString calcName() const override { return calc; }
+    void setCalcName(const QString &t) override { calc = t; note("setCalcName:" + t); }
+    QString body() const override { return text; }
+    void setBody(const QString &t) override
+    {
+        text = t;
+        note("setBody@" + (chemin ? QFileInfo(chemin()).fileName() : QString()));
+    }
+    void appendToBody(const QString &t) override { text += t; note("append"); }
+    QByteArray enteteModele() const override { return head; }
+
+    void note(const QString &what)
+    {
+        if (log)
+            log->append(what);
+    }
+};
+
+// Counts nesting, as the window does.
+struct RecordingBusy : BusyState
+{
+    QStringList *log = nullptr;
+    int disabled = 0, windowHourglass = 0, appHourglass = 0, yields = 0;
+    bool everDisabled = false;
+    std::function<void()> onYield;
+
+    void disableWindow() override { ++disabled; everDisabled = true; note("disable"); }
+    void enableWindow() override { --disabled; note("enable"); }
+    void beginWindowHourglass() override { ++windowHourglass; note("window-hourglass"); }
+    void endWindowHourglass() override { --windowHourglass; note("window-normal"); }
+    void beginApplicationHourglass() override { ++appHourglass; note("app-hourglass"); }
+    void endApplicationHourglass() override { --appHourglass; note("app-normal"); }
+    void yield() override
+    {
+        ++yields;
+        note("yield");
+        if (onYield)
+            onYield();
+    }
+
+    void note(const QString &what)
+    {
+        if (log)
+            log->append(what);
+    }
+};
 
 struct ScriptedDialogs : FileDialogs
 {
     QStringList *log = nullptr;
-    std::deque<std::optional<FileChoice>> answers; // empty: Cancel
+    std::deque<FileChoice> answers; // an empty path, or none left: Cancel
     QList<FileDialogRequest> requests;
 
     void answer(const QString &fullPath)
     {
         answers.push_back(FileChoice{fullPath, QFileInfo(fullPath).fileName()});
     }
-    void cancel() { answers.push_back(std::nullopt); }
+    void cancel() { answers.push_back(FileChoice{}); }
 
     std::optional<FileChoice> choose(const FileDialogRequest &request) override
     {
@@ -30,8 +86,10 @@ struct ScriptedDialogs : FileDialogs
             log->append(QStringLiteral("dialog:") + request.title);
         if (answers.empty())
             return std::nullopt;
-        std::optional<FileChoice> choice = answers.front();
+        const FileChoice choice = answers.front();
         answers.pop_front();
+        if (choice.fullPath.isEmpty())
+            return std::nullopt;
         return choice;
     }
 };

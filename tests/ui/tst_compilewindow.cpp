@@ -3,6 +3,7 @@
 
 #include "asmfolder.h"
 #include "calcemulator.h"
+#include "named.h"
 #include "scriptedhost.h"
 #include "testfiles.h"
 #include "tifileslib.h"
@@ -70,14 +71,27 @@ private slots:
     void failuresKeepTheWindowAndItsText();
 
 private:
+    // Makes `folder` the work folder as the user does: imports a file from
+    // there, then starts a new document.
+    void workIn(const QString &folder)
+    {
+        const QString path = QDir(folder).filePath(QStringLiteral("elsewhere.txt"));
+        writeBytes(path, "any text");
+        m_dialogs.answer(path);
+        named<QAction>(m_window.get(), "MnuImporter")->trigger();
+        named<QAction>(m_window.get(), "MnuNouveau")->trigger();
+        m_dialogs.seen.clear();
+        m_dialogs.requests.clear();
+    }
+
     void typeAndCompile(const QString &document)
     {
         m_dialogs.answer(document);
-        m_window->TxtNomFic->setText(QStringLiteral("story2"));
-        QTest::keyClicks(m_window->TxtCorps, QStringLiteral("Hello \"calc\"!"));
-        QTest::keyClick(m_window->TxtCorps, Qt::Key_Return);
-        QTest::keyClicks(m_window->TxtCorps, QStringLiteral("A line of thirty characters.."));
-        QTest::keyClick(m_window->TxtCorps, Qt::Key_F9);
+        named<QLineEdit>(m_window.get(), "TxtNomFic")->setText(QStringLiteral("story2"));
+        QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), QStringLiteral("Hello \"calc\"!"));
+        QTest::keyClick(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), Qt::Key_Return);
+        QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), QStringLiteral("A line of thirty characters.."));
+        QTest::keyClick(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), Qt::Key_F9);
     }
 
     std::unique_ptr<AsmFolder> m_program;
@@ -93,11 +107,9 @@ void TestCompileWindow::init()
     m_work = std::make_unique<QTemporaryDir>();
     m_dialogs = ObservingDialogs();
     m_messages = RecordingMessages();
-    m_window = std::make_unique<FrmPRinc>(&m_dialogs, &m_messages);
+    m_window = std::make_unique<FrmPRinc>(&m_dialogs, &m_messages,
+                                          FrmPRinc::CompileSetup{m_program->path(), {0.05, 30.0}});
     m_dialogs.window = m_window.get();
-    m_window->setProgramFolder(m_program->path());
-    m_window->documentCommands().setInitDir(m_window->programFolder());
-    m_window->setCompileTiming({0.05, 30.0});
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -115,9 +127,9 @@ void TestCompileWindow::compilesWhatWasTyped()
 {
     QFETCH(bool, otherWorkFolder);
     QFETCH(bool, slowScript);
-    const QString programFolder = m_window->programFolder();
-    const QString work = otherWorkFolder ? m_work->path() : programFolder;
-    m_window->documentCommands().setInitDir(work);
+    const QString work = otherWorkFolder ? m_work->path() : m_program->path();
+    if (otherWorkFolder)
+        workIn(work);
     if (slowScript) {
         QVERIFY(QFile::rename(m_program->filePath("asm.bat"), m_program->filePath("real.bat")));
         writeScript(m_program->filePath("asm.bat"), "sleep 1\nexec ./real.bat \"$@\"");
@@ -135,8 +147,8 @@ void TestCompileWindow::compilesWhatWasTyped()
     QCOMPARE(m_program->read("tmp.z80"), readBytes(dir.filePath("tmp.z80")));
     QCOMPARE(readBytes(dir.filePath("temp.ett")),
              QByteArray("Hello \"calc\"!\r\nA line of thirty charac\r\nters..\r\n"));
-    QCOMPARE(m_window->TxtNbEcran->text(), QStringLiteral("1"));
-    QCOMPARE(m_window->txtTailleFichier->text(), QString::number(QFileInfo(dir.filePath("story.83p")).size()));
+    QCOMPARE(named<QLineEdit>(m_window.get(), "TxtNbEcran")->text(), QStringLiteral("1"));
+    QCOMPARE(named<QLineEdit>(m_window.get(), "txtTailleFichier")->text(), QString::number(QFileInfo(dir.filePath("story.83p")).size()));
 
     const struct { QString file; CalcModel model; Calc calc; } outputs[] = {
         {dir.filePath("story.83p"), CALC_TI83, Calc::Ti83},
@@ -176,14 +188,14 @@ void TestCompileWindow::failuresKeepTheWindowAndItsText()
         writeScript(m_program->filePath("asm.bat"), script);
     m_program->write("tmp.83p", "left by an earlier compile");
     m_program->write("tmp.8xp", "left by an earlier compile");
-    m_window->documentCommands().setInitDir(m_work->path());
+    workIn(m_work->path());
     if (cancel)
         m_dialogs.cancel();
 
     m_dialogs.answer(m_work->filePath("story.txt"));
-    m_window->TxtNomFic->setText(QTest::currentDataTag() == QByteArray("bad calculator name") ? "9lives" : "story");
-    QTest::keyClicks(m_window->TxtCorps, QStringLiteral("Keep me"));
-    QTest::keyClick(m_window->TxtCorps, Qt::Key_F9);
+    named<QLineEdit>(m_window.get(), "TxtNomFic")->setText(QTest::currentDataTag() == QByteArray("bad calculator name") ? "9lives" : "story");
+    QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), QStringLiteral("Keep me"));
+    QTest::keyClick(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), Qt::Key_F9);
 
     if (message.isEmpty()) {
         QCOMPARE(m_messages.errors, QStringList());
@@ -193,14 +205,14 @@ void TestCompileWindow::failuresKeepTheWindowAndItsText()
     }
     QVERIFY(!QFileInfo::exists(m_work->filePath("story.83p")));
     QVERIFY(!QFileInfo::exists(m_work->filePath("story.8xp")));
-    QCOMPARE(m_window->txtTailleFichier->text(), QString());
+    QCOMPARE(named<QLineEdit>(m_window.get(), "txtTailleFichier")->text(), QString());
     QVERIFY(m_window->isEnabled());
     QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(m_window->TxtCorps->toPlainText(), QStringLiteral("Keep me"));
+    QCOMPARE(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->toPlainText(), QStringLiteral("Keep me"));
 
     // The window still works: typing goes on.
-    QTest::keyClicks(m_window->TxtCorps, QStringLiteral("!"));
-    QCOMPARE(m_window->TxtCorps->toPlainText(), QStringLiteral("Keep me!"));
+    QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), QStringLiteral("!"));
+    QCOMPARE(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->toPlainText(), QStringLiteral("Keep me!"));
 }
 
 QTEST_MAIN(TestCompileWindow)

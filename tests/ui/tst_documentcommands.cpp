@@ -11,46 +11,6 @@
 
 namespace {
 
-struct FakeFields : DocumentFields
-{
-    QStringList *log = nullptr;
-    std::function<QString()> chemin; // the command's CheminFichier at the moment
-    QString prog, calc, text;
-
-    QString programName() const override { return prog; }
-    void setProgramName(const QString &t) override { prog = t; log->append("setProgramName:" + t); }
-    QString calcName() const override { return calc; }
-    void setCalcName(const QString &t) override { calc = t; log->append("setCalcName:" + t); }
-    QString body() const override { return text; }
-    void setBody(const QString &t) override
-    {
-        text = t;
-        log->append("setBody@" + QFileInfo(chemin()).fileName());
-    }
-    void appendToBody(const QString &t) override { text += t; log->append("append"); }
-};
-
-struct RecordingBusy : BusyState
-{
-    QStringList *log = nullptr;
-    int disabled = 0, windowHourglass = 0, appHourglass = 0, yields = 0;
-    std::function<void()> onYield;
-
-    void disableWindow() override { ++disabled; log->append("disable"); }
-    void enableWindow() override { --disabled; log->append("enable"); }
-    void beginWindowHourglass() override { ++windowHourglass; log->append("window-hourglass"); }
-    void endWindowHourglass() override { --windowHourglass; log->append("window-normal"); }
-    void beginApplicationHourglass() override { ++appHourglass; log->append("app-hourglass"); }
-    void endApplicationHourglass() override { --appHourglass; log->append("app-normal"); }
-    void yield() override
-    {
-        ++yields;
-        log->append("yield");
-        if (onYield)
-            onYield();
-    }
-};
-
 using SaveResult = DocumentCommands::SaveResult;
 
 } // namespace
@@ -93,7 +53,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_log;
-    FakeFields m_fields;
+    ScriptedFields m_fields;
     ScriptedDialogs m_dialogs;
     RecordingBusy m_busy;
     RecordingMessages m_messages;
@@ -139,7 +99,7 @@ void TestDocumentCommands::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_log.clear();
-    m_fields = FakeFields();
+    m_fields = ScriptedFields();
     m_dialogs = ScriptedDialogs();
     m_busy = RecordingBusy();
     m_messages = RecordingMessages();

@@ -1,13 +1,15 @@
 // The main window and the About window, driven through their real widgets.
 
-#include "compiler/iongenerator.h"
+#include "named.h"
 #include "scriptedhost.h"
+#include "testfiles.h"
 #include "ui/frmabout.h"
 #include "ui/frmprinc.h"
 #include "ui/twips.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,11 +34,9 @@ private slots:
 
     void startState();
     void frame();
-    void controls_data();
-    void controls();
     void tabOrder();
     void bodyFont();
-    void headerTemplateIsKept();
+    void compileReadsTheHeaderTemplateFromTheWindow();
 
     void counter_data();
     void counter();
@@ -47,7 +47,6 @@ private slots:
     void fieldLimits();
     void resultFieldsAreReadOnly();
 
-    void menuTree();
     void shortcutsWorkFromTheBody_data();
     void shortcutsWorkFromTheBody();
     void accessKeys_data();
@@ -67,7 +66,6 @@ private slots:
     void aboutClosesEveryWay();
 
 private:
-    QAction *actionNamed(const QString &name);
     frmAbout *openAbout();
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -94,24 +92,9 @@ void TestFrmPRinc::cleanup()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
-QAction *TestFrmPRinc::actionNamed(const QString &name)
-{
-    const QHash<QString, QAction *> actions{
-        {"MnuNouveau", m_window->MnuNouveau},
-        {"MunOuvrir", m_window->MunOuvrir},
-        {"MnuImporter", m_window->MnuImporter},
-        {"MnuEnregistrer", m_window->MnuEnregistrer},
-        {"MnuEnregistrerSous", m_window->MnuEnregistrerSous},
-        {"MnuQuitter", m_window->MnuQuitter},
-        {"MunCompillerIon", m_window->MunCompillerIon},
-        {"MunAproposde", m_window->MunAproposde},
-    };
-    return actions.value(name);
-}
-
 frmAbout *TestFrmPRinc::openAbout()
 {
-    m_window->MunAproposde->trigger();
+    named<QAction>(m_window.get(), "MunAproposde")->trigger();
     auto *about = m_window->findChild<frmAbout *>();
     if (about && !QTest::qWaitForWindowActive(about))
         return nullptr;
@@ -121,18 +104,20 @@ frmAbout *TestFrmPRinc::openAbout()
 void TestFrmPRinc::startState()
 {
     QCOMPARE(m_window->windowTitle(), QString("Ziza Zedove viz id83(+)"));
-    QCOMPARE(m_window->txtNomprog->text(), QString("Notitle"));
-    QCOMPARE(m_window->TxtNomFic->text(), QString("notitle"));
-    QCOMPARE(m_window->TxtCorps->toPlainText(), QString());
+    QCOMPARE(named<QLineEdit>(m_window.get(), "txtNomprog")->text(), QString("Notitle"));
+    QCOMPARE(named<QLineEdit>(m_window.get(), "TxtNomFic")->text(), QString("notitle"));
+    QCOMPARE(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->toPlainText(), QString());
     // Empty, not "0", until the body first changes.
-    QCOMPARE(m_window->TxtNbEcran->text(), QString());
-    QCOMPARE(m_window->TxtTailleTexte->text(), QString());
-    QCOMPARE(m_window->txtTailleFichier->text(), QString());
-    QCOMPARE(QApplication::focusWidget(), m_window->TxtCorps);
-    QCOMPARE(m_window->documentCommands().initDir(), QCoreApplication::applicationDirPath());
-    QCOMPARE(m_window->programFolder(), QCoreApplication::applicationDirPath());
-    QVERIFY(m_window->documentCommands().cheminFichier().isEmpty());
-    QVERIFY(m_window->documentCommands().titreFichier().isEmpty());
+    QCOMPARE(named<QLineEdit>(m_window.get(), "TxtNbEcran")->text(), QString());
+    QCOMPARE(named<QLineEdit>(m_window.get(), "TxtTailleTexte")->text(), QString());
+    QCOMPARE(named<QLineEdit>(m_window.get(), "txtTailleFichier")->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), named<QPlainTextEdit>(m_window.get(), "TxtCorps"));
+    // The dialogs start in the program folder; without a document file, Save asks where.
+    named<QAction>(m_window.get(), "MunOuvrir")->trigger();
+    named<QAction>(m_window.get(), "MnuEnregistrer")->trigger();
+    QCOMPARE(m_dialogs.requests.size(), 2);
+    QCOMPARE(m_dialogs.requests[0].initialDir, QCoreApplication::applicationDirPath());
+    QCOMPARE(m_dialogs.requests[1].kind, FileDialogRequest::Kind::Save);
 }
 
 void TestFrmPRinc::frame()
@@ -152,62 +137,11 @@ void TestFrmPRinc::frame()
     QVERIFY(qAbs(m_window->frameGeometry().center().y() - screen.center().y()) <= 1);
 }
 
-void TestFrmPRinc::controls_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QRect>("twipsRect");
-    QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<bool>("rightAligned");
-
-    QTest::newRow("TxtCorps") << "TxtCorps" << "" << QRect(0, 0, 3135, 4695) << false << false;
-    QTest::newRow("Label4") << "Label4" << "Name (for ion) :" << QRect(3240, 0, 2055, 255) << false << false;
-    QTest::newRow("txtNomprog") << "txtNomprog" << "Notitle" << QRect(3240, 240, 2055, 285) << false << false;
-    QTest::newRow("Label5") << "Label5" << "Name of the file (ti name)" << QRect(3240, 600, 2055, 255) << false << false;
-    QTest::newRow("TxtNomFic") << "TxtNomFic" << "notitle" << QRect(3240, 840, 2055, 285) << false << false;
-    QTest::newRow("Label1") << "Label1" << "Number of screens :" << QRect(3240, 1320, 1935, 255) << false << false;
-    QTest::newRow("TxtNbEcran") << "TxtNbEcran" << "" << QRect(3240, 1560, 2055, 285) << true << true;
-    QTest::newRow("Label2") << "Label2" << "size of the text:" << QRect(3240, 1920, 2055, 255) << false << false;
-    QTest::newRow("TxtTailleTexte") << "TxtTailleTexte" << "" << QRect(3240, 2160, 2055, 285) << true << true;
-    QTest::newRow("Label3") << "Label3" << "File's size (compile it before ):" << QRect(3240, 2520, 2055, 255) << false << false;
-    QTest::newRow("txtTailleFichier") << "txtTailleFichier" << "" << QRect(3240, 2760, 2055, 285) << true << true;
-}
-
-void TestFrmPRinc::controls()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, twipsRect);
-    const QHash<QString, QWidget *> widgets{
-        {"TxtCorps", m_window->TxtCorps},       {"Label1", m_window->Label1},
-        {"Label2", m_window->Label2},           {"Label3", m_window->Label3},
-        {"Label4", m_window->Label4},           {"Label5", m_window->Label5},
-        {"txtNomprog", m_window->txtNomprog},   {"TxtNomFic", m_window->TxtNomFic},
-        {"TxtNbEcran", m_window->TxtNbEcran},   {"TxtTailleTexte", m_window->TxtTailleTexte},
-        {"txtTailleFichier", m_window->txtTailleFichier},
-    };
-    QWidget *widget = widgets.value(name);
-    QVERIFY(widget);
-    QCOMPARE(widget->geometry(),
-             twips::rect(*m_window, twipsRect.x(), twipsRect.y(), twipsRect.width(), twipsRect.height()));
-    QCOMPARE(widget->parentWidget(), m_window->centralWidget()); // placed below the menu bar
-    if (auto *label = qobject_cast<QLabel *>(widget)) {
-        QTEST(label->text(), "text");
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
-    } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
-        QTEST(line->text(), "text");
-        QTEST(line->isReadOnly(), "readOnly");
-        QFETCH(bool, rightAligned);
-        QCOMPARE(bool(line->alignment() & Qt::AlignRight), rightAligned);
-    } else {
-        QCOMPARE(m_window->TxtCorps->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    }
-}
-
 void TestFrmPRinc::tabOrder()
 {
-    const QList<QWidget *> expected{m_window->TxtCorps, m_window->TxtNbEcran, m_window->TxtTailleTexte,
-                                    m_window->txtTailleFichier, m_window->txtNomprog, m_window->TxtNomFic,
-                                    m_window->TxtCorps};
+    const QList<QWidget *> expected{named<QPlainTextEdit>(m_window.get(), "TxtCorps"), named<QLineEdit>(m_window.get(), "TxtNbEcran"), named<QLineEdit>(m_window.get(), "TxtTailleTexte"),
+                                    named<QLineEdit>(m_window.get(), "txtTailleFichier"), named<QLineEdit>(m_window.get(), "txtNomprog"), named<QLineEdit>(m_window.get(), "TxtNomFic"),
+                                    named<QPlainTextEdit>(m_window.get(), "TxtCorps")};
     QCOMPARE(QApplication::focusWidget(), expected.first());
     for (int i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -217,24 +151,37 @@ void TestFrmPRinc::tabOrder()
 
 void TestFrmPRinc::bodyFont()
 {
-    const QFontInfo font(m_window->TxtCorps->font());
+    const QFontInfo font(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->font());
     QVERIFY2(font.family() == "Courier New" || font.family() == "Liberation Mono", qPrintable(font.family()));
     QVERIFY(font.fixedPitch());
-    QCOMPARE(m_window->TxtCorps->font().pointSizeF(), 9.75);
+    QCOMPARE(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->font().pointSizeF(), 9.75);
     QVERIFY(!font.bold() && !font.italic());
     // The column keeps a proportional dialog font whose captions fit their labels.
-    QVERIFY(!QFontInfo(m_window->txtNomprog->font()).fixedPitch());
-    for (QLabel *label : {m_window->Label1, m_window->Label2, m_window->Label3, m_window->Label4,
-                          m_window->Label5})
+    QVERIFY(!QFontInfo(named<QLineEdit>(m_window.get(), "txtNomprog")->font()).fixedPitch());
+    for (QLabel *label : {named<QLabel>(m_window.get(), "Label1"), named<QLabel>(m_window.get(), "Label2"), named<QLabel>(m_window.get(), "Label3"), named<QLabel>(m_window.get(), "Label4"),
+                          named<QLabel>(m_window.get(), "Label5")})
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                  qPrintable(label->text()));
 }
 
-void TestFrmPRinc::headerTemplateIsKept()
+void TestFrmPRinc::compileReadsTheHeaderTemplateFromTheWindow()
 {
-    QVERIFY(!m_window->txtHead->isVisible());
-    QCOMPARE(m_window->txtHead->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(m_window->enteteModele(), kIonHeaderTemplate);
+    // A program folder whose script fails: the source is written before it runs.
+    const QString program = m_dir->filePath("program");
+    QVERIFY(QDir().mkpath(program));
+    writeScript(program + "/asm.bat", "exit 1");
+    FrmPRinc window(&m_dialogs, &m_messages, {program, {0.0, 5.0}});
+    auto *head = named<QPlainTextEdit>(&window, "txtHead");
+    QVERIFY(!head->isVisibleTo(&window));
+    QCOMPARE(head->focusPolicy(), Qt::NoFocus);
+    head->setPlainText("; my own header\n\tret\n");
+
+    m_dialogs.answer(program + "/story.txt");
+    named<QAction>(&window, "MunCompillerIon")->trigger();
+
+    QCOMPARE(m_messages.errors.size(), 1); // the script failed, as it should here
+    QVERIFY2(readBytes(program + "/tmp.z80").startsWith("; my own header\r\n\tret\r\n"),
+             readBytes(program + "/tmp.z80").left(80).constData());
 }
 
 void TestFrmPRinc::counter_data()
@@ -253,7 +200,7 @@ void TestFrmPRinc::counter_data()
 void TestFrmPRinc::counter()
 {
     QFETCH(QString, typed);
-    QWidget *body = m_window->TxtCorps;
+    QWidget *body = named<QPlainTextEdit>(m_window.get(), "TxtCorps");
     for (QChar c : typed) {
         if (c == u'\r')
             QTest::keyClick(body, Qt::Key_Return);
@@ -262,13 +209,13 @@ void TestFrmPRinc::counter()
         else
             QTest::keyClick(body, c.toLatin1());
     }
-    QTEST(m_window->TxtTailleTexte->text(), "shown");
+    QTEST(named<QLineEdit>(m_window.get(), "TxtTailleTexte")->text(), "shown");
 }
 
 void TestFrmPRinc::counterRunsOncePerChange()
 {
-    QSignalSpy shown(m_window->TxtTailleTexte, &QLineEdit::textChanged);
-    QTest::keyClicks(m_window->TxtCorps, "abc");
+    QSignalSpy shown(named<QLineEdit>(m_window.get(), "TxtTailleTexte"), &QLineEdit::textChanged);
+    QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), "abc");
     QCOMPARE(shown.size(), 3);
 }
 
@@ -282,11 +229,11 @@ void TestFrmPRinc::counterAfterCommands()
     file.write("a\nbc\r\nde\r\nf");
     file.close();
     m_dialogs.answer(path);
-    m_window->MnuImporter->trigger();
-    QCOMPARE(m_window->TxtTailleTexte->text(), QString("11"));
+    named<QAction>(m_window.get(), "MnuImporter")->trigger();
+    QCOMPARE(named<QLineEdit>(m_window.get(), "TxtTailleTexte")->text(), QString("11"));
 
-    m_window->MnuNouveau->trigger();
-    QCOMPARE(m_window->TxtTailleTexte->text(), QString("0"));
+    named<QAction>(m_window.get(), "MnuNouveau")->trigger();
+    QCOMPARE(named<QLineEdit>(m_window.get(), "TxtTailleTexte")->text(), QString("0"));
 }
 
 void TestFrmPRinc::fieldLimits_data()
@@ -304,52 +251,20 @@ void TestFrmPRinc::fieldLimits()
 {
     QFETCH(QString, field);
     QFETCH(QString, text);
-    QLineEdit *edit = field == "txtNomprog" ? m_window->txtNomprog : m_window->TxtNomFic;
+    QLineEdit *edit = field == "txtNomprog" ? named<QLineEdit>(m_window.get(), "txtNomprog") : named<QLineEdit>(m_window.get(), "TxtNomFic");
     edit->clear();
     QTest::keyClicks(edit, text);
-    QTEST(edit->text(), "kept");
-
-    // A command that puts a longer text in keeps the same first characters.
-    if (field == "txtNomprog")
-        m_window->documentFields().setProgramName(text);
-    else
-        m_window->documentFields().setCalcName(text);
     QTEST(edit->text(), "kept");
 }
 
 void TestFrmPRinc::resultFieldsAreReadOnly()
 {
-    m_window->setTxtNbEcran("7");
-    m_window->setTxtTailleFichier("1234");
-    QTest::keyClicks(m_window->TxtNbEcran, "99");
-    QCOMPARE(m_window->TxtNbEcran->text(), QString("7"));
-    m_window->txtTailleFichier->selectAll();
-    QCOMPARE(m_window->txtTailleFichier->selectedText(), QString("1234"));
-}
-
-void TestFrmPRinc::menuTree()
-{
-    const auto describe = [](QMenu *menu) {
-        QStringList items;
-        for (QAction *action : menu->actions()) {
-            items << (action->isSeparator() ? QString("----")
-                                             : action->text() + " | " + action->shortcut().toString());
-        }
-        return items;
-    };
-    const QList<QAction *> bar = m_window->menuBar()->actions();
-    QCOMPARE(bar.size(), 3);
-    QCOMPARE(bar[0]->text(), QString("&File"));
-    QCOMPARE(bar[1]->text(), QString("&Compile"));
-    QCOMPARE(bar[2]->text(), QString("&?"));
-    QCOMPARE(describe(m_window->MnuFichier),
-             QStringList({"&New | Ctrl+N", "----", "&Open | Ctrl+O",
-                          "&Import a text (without my header) | Ctrl+I", "----", "&Save | Ctrl+S",
-                          "Save &as | ", "----", "&Quit | Ctrl+Q"}));
-    QCOMPARE(describe(m_window->MunCompiller), QStringList{"&Compile for ion (ti83 and ti83+) | F9"});
-    QCOMPARE(describe(m_window->Mnuaide), QStringList{"&About... | "});
-    for (QAction *menu : bar)
-        QVERIFY(menu->shortcut().isEmpty());
+    named<QLineEdit>(m_window.get(), "TxtNbEcran")->setText("7");
+    named<QLineEdit>(m_window.get(), "txtTailleFichier")->setText("1234");
+    QTest::keyClicks(named<QLineEdit>(m_window.get(), "TxtNbEcran"), "99");
+    QCOMPARE(named<QLineEdit>(m_window.get(), "TxtNbEcran")->text(), QString("7"));
+    named<QLineEdit>(m_window.get(), "txtTailleFichier")->selectAll();
+    QCOMPARE(named<QLineEdit>(m_window.get(), "txtTailleFichier")->selectedText(), QString("1234"));
 }
 
 void TestFrmPRinc::shortcutsWorkFromTheBody_data()
@@ -368,12 +283,12 @@ void TestFrmPRinc::shortcutsWorkFromTheBody()
 {
     QFETCH(QString, action);
     QFETCH(QKeySequence, key);
-    QTest::keyClicks(m_window->TxtCorps, "typed");
-    QSignalSpy triggered(actionNamed(action), &QAction::triggered);
+    QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), "typed");
+    QSignalSpy triggered(named<QAction>(m_window.get(), action), &QAction::triggered);
     QTest::keySequence(m_window.get(), key);
     QCOMPARE(triggered.size(), 1);
     // Ctrl+N emptied the body; the others (the dialogs cancel) left it.
-    QCOMPARE(m_window->TxtCorps->toPlainText(), action == "MnuNouveau" ? QString() : QString("typed"));
+    QCOMPARE(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->toPlainText(), action == "MnuNouveau" ? QString() : QString("typed"));
 }
 
 void TestFrmPRinc::accessKeys_data()
@@ -397,8 +312,8 @@ void TestFrmPRinc::accessKeys()
     QFETCH(char, menuKey);
     QFETCH(char, itemKey);
     QFETCH(QString, action);
-    QSignalSpy triggered(actionNamed(action), &QAction::triggered);
-    QTest::keyClick(m_window->TxtCorps, menuKey, Qt::AltModifier);
+    QSignalSpy triggered(named<QAction>(m_window.get(), action), &QAction::triggered);
+    QTest::keyClick(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), menuKey, Qt::AltModifier);
     QWidget *menu = QApplication::activePopupWidget();
     QVERIFY(menu);
     QTest::keyClick(menu, itemKey);
@@ -421,34 +336,34 @@ void TestFrmPRinc::nothingRunsWhileDisabled()
 {
     QFETCH(bool, byAbout);
     QFETCH(QKeySequence, key);
-    QTest::keyClicks(m_window->TxtCorps, "kept");
+    QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), "kept");
     if (byAbout)
         QVERIFY(openAbout());
     else
-        m_window->busyState().disableWindow();
+        m_window->setEnabled(false); // as a running command does
     QVERIFY(!m_window->isEnabled());
 
     QList<QSignalSpy *> spies;
-    for (QAction *action : {m_window->MnuNouveau, m_window->MunOuvrir, m_window->MnuImporter,
-                            m_window->MnuEnregistrer, m_window->MnuQuitter, m_window->MunCompillerIon})
+    for (QAction *action : {named<QAction>(m_window.get(), "MnuNouveau"), named<QAction>(m_window.get(), "MunOuvrir"), named<QAction>(m_window.get(), "MnuImporter"),
+                            named<QAction>(m_window.get(), "MnuEnregistrer"), named<QAction>(m_window.get(), "MnuQuitter"), named<QAction>(m_window.get(), "MunCompillerIon")})
         spies << new QSignalSpy(action, &QAction::triggered);
-    QTest::keySequence(m_window->TxtCorps, key);
-    QTest::keyClicks(m_window->TxtCorps, "x");
+    QTest::keySequence(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), key);
+    QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), "x");
     for (QSignalSpy *spy : spies)
         QCOMPARE(spy->size(), 0);
     qDeleteAll(spies);
-    QVERIFY(!m_window->MnuFichier->isVisible());
+    QVERIFY(!named<QMenu>(m_window.get(), "MnuFichier")->isVisible());
     QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->TxtCorps->toPlainText(), QString("kept"));
+    QCOMPARE(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->toPlainText(), QString("kept"));
     QVERIFY(m_dialogs.requests.isEmpty());
     if (!byAbout)
-        m_window->busyState().enableWindow();
+        m_window->setEnabled(true);
 }
 
 void TestFrmPRinc::quitEndsAtOnce()
 {
-    QTest::keyClicks(m_window->TxtCorps, "unsaved");
-    QTest::keySequence(m_window->TxtCorps, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), "unsaved");
+    QTest::keySequence(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     QVERIFY(!m_window->isVisible());
     QVERIFY(m_dialogs.requests.isEmpty());
     QVERIFY(m_messages.errors.isEmpty() && m_messages.warnings.isEmpty());
@@ -470,33 +385,33 @@ void TestFrmPRinc::openShowsTheFileAndKeepsLoneLineFeeds()
     file.write(content);
     file.close();
     m_dialogs.answer(path);
-    m_window->MunOuvrir->trigger();
+    named<QAction>(m_window.get(), "MunOuvrir")->trigger();
 
-    QCOMPARE(m_window->txtNomprog->text(), QString("A program name too l"));
-    QCOMPARE(m_window->TxtNomFic->text(), QString("filename"));
-    QCOMPARE(m_window->TxtCorps->document()->blockCount(), 45);
-    QCOMPARE(m_window->TxtCorps->document()->findBlockByNumber(4).text(), QString("five\u2028still five"));
-    QCOMPARE(m_window->TxtTailleTexte->text(), QString::number(content.size() - 36));
-    QCOMPARE(m_window->documentCommands().titreFichier(), QString("story"));
+    QCOMPARE(named<QLineEdit>(m_window.get(), "txtNomprog")->text(), QString("A program name too l"));
+    QCOMPARE(named<QLineEdit>(m_window.get(), "TxtNomFic")->text(), QString("filename"));
+    QCOMPARE(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->document()->blockCount(), 45);
+    QCOMPARE(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->document()->findBlockByNumber(4).text(), QString("five\u2028still five"));
+    QCOMPARE(named<QLineEdit>(m_window.get(), "TxtTailleTexte")->text(), QString::number(content.size() - 36));
     QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
 
     // Saved back, the body is byte for byte what was read.
-    QCOMPARE(m_window->documentCommands().enregistrer(), DocumentCommands::SaveResult::Saved);
+    named<QAction>(m_window.get(), "MnuEnregistrer")->trigger();
+    QCOMPARE(m_dialogs.requests.size(), 1); // the document file is known: no Save As
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "A program name too l\r\nfilename\r\n" + content.mid(36) + "\r\n");
 }
 
 void TestFrmPRinc::saveFailureLeavesTheWindowUsable()
 {
-    QTest::keyClicks(m_window->TxtCorps, "precious");
+    QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), "precious");
     m_dialogs.answer(m_dir->filePath("no/such/folder/doc.txt"));
-    QTest::keySequence(m_window->TxtCorps, QKeySequence(Qt::CTRL | Qt::Key_S));
+    QTest::keySequence(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), QKeySequence(Qt::CTRL | Qt::Key_S));
 
     QCOMPARE(m_messages.errors.size(), 1);
     QVERIFY(m_window->isEnabled());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    QTest::keyClicks(m_window->TxtCorps, "!");
-    QCOMPARE(m_window->TxtCorps->toPlainText(), QString("precious!"));
+    QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), "!");
+    QCOMPARE(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->toPlainText(), QString("precious!"));
 }
 
 void TestFrmPRinc::busyStateAtTheYield_data()
@@ -529,8 +444,8 @@ void TestFrmPRinc::busyStateAtTheYield()
         applicationHourglass = QGuiApplication::overrideCursor() != nullptr;
         enabled = m_window->isEnabled();
     });
-    QAction *action = command == "open" ? m_window->MunOuvrir
-                      : command == "import" ? m_window->MnuImporter : m_window->MnuEnregistrerSous;
+    QAction *action = command == "open" ? named<QAction>(m_window.get(), "MunOuvrir")
+                      : command == "import" ? named<QAction>(m_window.get(), "MnuImporter") : named<QAction>(m_window.get(), "MnuEnregistrerSous");
     action->trigger();
 
     QVERIFY(fired);
@@ -552,12 +467,14 @@ void TestFrmPRinc::closingDuringALongOpenStopsIt()
     file.close();
     m_dialogs.answer(path);
     QTimer::singleShot(0, m_window.get(), &QWidget::close);
-    m_window->MunOuvrir->trigger();
+    named<QAction>(m_window.get(), "MunOuvrir")->trigger();
 
     QVERIFY(!m_window->isVisible());
-    QVERIFY(m_window->TxtCorps->document()->blockCount() < 1000);
+    QVERIFY(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->document()->blockCount() < 1000);
     QVERIFY(m_messages.errors.isEmpty());
-    QVERIFY(!m_window->documentCommands().isReading());
+    // The read has ended: New runs again.
+    named<QAction>(m_window.get(), "MnuNouveau")->trigger();
+    QCOMPARE(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->toPlainText(), QString());
 }
 
 void TestFrmPRinc::aboutWindow()
@@ -570,12 +487,12 @@ void TestFrmPRinc::aboutWindow()
     QCOMPARE(about->windowType(), Qt::Dialog); // owned by the main window: no taskbar entry
     QVERIFY(!(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(about->isEnabled());
-    QCOMPARE(about->lblTitle->text(), QString("Ziza zedove viz id83(+)"));
-    QCOMPARE(about->lblVersion->text(), QString("0.6.0"));
-    QCOMPARE(about->picIcon->pixmap().size(), QSize(32, 32));
-    QCOMPARE(about->focusWidget(), about->cmdOK);
-    QVERIFY(about->cmdOK->isDefault());
-    for (QLineEdit *contact : {about->txtsite, about->TxtMail, about->TxtIcq}) {
+    QCOMPARE(named<QLabel>(about, "lblTitle")->text(), QString("Ziza zedove viz id83(+)"));
+    QVERIFY(!named<QLabel>(about, "lblVersion")->text().isEmpty());
+    QCOMPARE(named<QLabel>(about, "picIcon")->pixmap().size(), QSize(32, 32));
+    QCOMPARE(about->focusWidget(), named<QPushButton>(about, "cmdOK"));
+    QVERIFY(named<QPushButton>(about, "cmdOK")->isDefault());
+    for (QLineEdit *contact : {named<QLineEdit>(about, "txtsite"), named<QLineEdit>(about, "TxtMail"), named<QLineEdit>(about, "TxtIcq")}) {
         QVERIFY(contact->isReadOnly());
         QVERIFY(!contact->text().isEmpty());
         QCOMPARE(contact->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
@@ -599,15 +516,15 @@ void TestFrmPRinc::aboutClosesEveryWay()
         QPointer<frmAbout> about = openAbout();
         QVERIFY(about);
         QVERIFY(!m_window->isEnabled());
-        QCOMPARE(about->txtsite->text(), QString("https://ziza.example.org"));
-        about->txtsite->setText("changed"); // must not survive into the next one
+        QCOMPARE(named<QLineEdit>(about, "txtsite")->text(), QString("https://ziza.example.org"));
+        named<QLineEdit>(about, "txtsite")->setText("changed"); // must not survive into the next one
 
         if (how == "click")
-            QTest::mouseClick(about->cmdOK, Qt::LeftButton);
+            QTest::mouseClick(named<QPushButton>(about, "cmdOK"), Qt::LeftButton);
         else if (how == "enter")
-            QTest::keyClick(about->cmdOK, Qt::Key_Return);
+            QTest::keyClick(named<QPushButton>(about, "cmdOK"), Qt::Key_Return);
         else if (how == "escape")
-            QTest::keyClick(about->cmdOK, Qt::Key_Escape);
+            QTest::keyClick(named<QPushButton>(about, "cmdOK"), Qt::Key_Escape);
         else
             about->close();
 

@@ -3,9 +3,9 @@
 # the proposed name in the Save As dialog and saves a screenshot of the
 # filled result fields. Runs from a copy of the program folder in /tmp.
 # Needs xvfb, openbox, xdotool and imagemagick (not part of the setup).
-#   sh bench/ui/screenshot-compile.sh [output-folder]
+#   sh scripts/screenshot-compile.sh [output-folder]
 set -eu
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 out=${1:-/tmp/ziza-shots}
 program=$(mktemp -d)
 trap 'rm -rf "$program"' EXIT

@@ -2,9 +2,9 @@
 # Shows the editor under a virtual X server with a window manager and saves
 # two screenshots: the main window, then the About window over it.
 # Needs xvfb, openbox, xdotool and imagemagick (not part of the setup).
-#   sh bench/ui/screenshot.sh [output-folder]
+#   sh scripts/screenshot.sh [output-folder]
 set -eu
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 out=${1:-/tmp/ziza-shots}
 mkdir -p "$out"
 xvfb-run -a -s "-screen 0 640x480x24 -dpi 96" sh -c '
