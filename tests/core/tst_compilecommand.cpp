@@ -313,7 +313,7 @@ void TestCompileCommand::stringsHoldCalculatorCharactersWhenAsked()
     QFETCH(QString, expectedSource);
     QFETCH(QByteArrayList, strings);
     QFETCH(QString, warning);
-    m_fields.program = program;
+    m_fields.prog = program;
     m_fields.text = body;
 
     compile(m_workDir->path(), {0.05, 5.0}, calculatorCharacters);
