@@ -1,5 +1,6 @@
 #include "batchcompile.h"
 
+#include "iongenerator.h"
 #include "qtcompileplatform.h"
 #include "document/documentcommands.h"
 #include "document/presetdialogs.h"
@@ -34,6 +35,8 @@ public:
     QString body() const override { return m_body; }
     void setBody(const QString &text) override { m_body = text; }
     void appendToBody(const QString &text) override { m_body += text; }
+    // Without a window, the built-in template.
+    QByteArray enteteModele() const override { return kIonHeaderTemplate; }
 
     void disableWindow() override {}
     void enableWindow() override {}
