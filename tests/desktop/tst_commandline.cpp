@@ -3,6 +3,7 @@
 // writes for the same document.
 
 #include "asmfolder.h"
+#include "named.h"
 #include "scriptedhost.h"
 #include "testfiles.h"
 #include "document/documentformat.h"
@@ -216,11 +217,9 @@ void TestCommandLine::sameFilesAsF9()
 
     ScriptedDialogs dialogs;
     RecordingMessages messages;
-    FrmPRinc window(&dialogs, &messages);
-    window.setProgramFolder(program.folder());
-    window.setCompileTiming({0.05, 30.0});
+    FrmPRinc window(&dialogs, &messages, {program.folder(), {0.05, 30.0}});
     window.openFile(byWindow.filePath(QStringLiteral("story.txt")));
-    window.MunCompillerIon->trigger();
+    named<QAction>(&window, "MunCompillerIon")->trigger();
     QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.join('\n')));
 
     const ProgramCopy::Run run = program.run({QStringLiteral("--compile"), QStringLiteral("story.txt")}, byCommand.path());
