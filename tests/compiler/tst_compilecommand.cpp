@@ -279,7 +279,7 @@ void TestCompileCommand::stringsHoldCalculatorCharactersWhenAsked_data()
     QTest::addColumn<bool>("calculatorCharacters");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("body");
-    QTest::addColumn<QString>("expectedSource");  // a file of tests/core/data, or none
+    QTest::addColumn<QString>("expectedSource");  // a file of tests/compiler/data, or none
     QTest::addColumn<QByteArrayList>("strings");   // lines the source must hold
     QTest::addColumn<QString>("warning");          // empty: no message at all
 
