@@ -1,12 +1,17 @@
 // Times asm.bat on real sources of 100, 600 and 1000 display lines, made by
-// the splitter and the generator, in a copy of the program folder. The editor
-// collects the two files 2 seconds after starting the script, so this is the
-// figure that matters. Run by hand: build/bench/asm/bench_asmbat [runs]
+// the splitter and the generator, in a copy of the program folder, against
+// its floor: two bare pasmo runs on the translated sources of the two models,
+// started one after the other from here. The two are timed in turn (asm.bat,
+// floor, asm.bat, ...) so that a drift of the machine's speed hits both; the
+// ratio is taken pair by pair. Run by hand: build/bench/asm/bench_asmbat [runs]
 
 #include "asmfolder.h"
+#include "ionbuild.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,27 +26,68 @@ QByteArray text(int lines, int width)
     return body.join("\r\n");
 }
 
+// What ionasm hands pasmo for one model, without its marker labels: the
+// least that pasmo must be given to build that model.
+void writeBareSource(const AsmFolder &folder, const CalcTarget &target, const QString &name)
+{
+    QSet<QByteArray> defined;
+    if (target.definesTI83P)
+        defined.insert("TI83P");
+    PasmoSource source;
+    Preprocessor(defined).run(folder.filePath(QStringLiteral("tmp.z80")), QStringLiteral("tmp.z80"),
+                              [&](const SourceLine &line) { return translateLine(line, false, source); });
+    folder.write(name, source.text);
+}
+
+double runFloor(const AsmFolder &folder)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (const char *model : {"83p", "8xp"}) {
+        QProcess pasmo;
+        pasmo.setWorkingDirectory(folder.path());
+        pasmo.start(QStringLiteral("pasmo"), {QStringLiteral("--bin"), QStringLiteral("bare.%1.asm").arg(model),
+                                              QStringLiteral("bare.%1.bin").arg(model)});
+        if (!pasmo.waitForFinished(60000) || pasmo.exitCode() != 0)
+            qFatal("pasmo failed on the bare %s source: %s", model, pasmo.readAll().constData());
+    }
+    return clock.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
-    std::printf("%-6s %-6s %10s %10s  %s\n", "lines", "width", "median ms", "min ms", "asm.bat exit");
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    std::printf("%-6s %-6s %12s %12s %12s %8s\n", "lines", "width", "asm.bat ms", "floor ms", "ratio", "exit");
     for (int width : {12, 23}) {
         for (int lines : {100, 600, 1000}) {
             const AsmFolder folder;
             folder.generateSource("Bench", text(lines, width));
-            std::vector<double> times;
+            writeBareSource(folder, kTi83, QStringLiteral("bare.83p.asm"));
+            writeBareSource(folder, kTi83Plus, QStringLiteral("bare.8xp.asm"));
+            std::vector<double> asmTimes, floorTimes, ratios;
             int exitCode = 0;
+            folder.runAsmBat(); // warm-up: the page cache, the dynamic loader
+            runFloor(folder);
             for (int run = 0; run < runs; ++run) {
                 QElapsedTimer clock;
                 clock.start();
                 exitCode = folder.runAsmBat().exitCode;
-                times.push_back(clock.nsecsElapsed() / 1e6);
+                asmTimes.push_back(clock.nsecsElapsed() / 1e6);
+                floorTimes.push_back(runFloor(folder));
+                ratios.push_back(asmTimes.back() / floorTimes.back());
             }
-            std::sort(times.begin(), times.end());
-            std::printf("%-6d %-6d %10.1f %10.1f  %d\n", lines, width, times[times.size() / 2], times.front(), exitCode);
+            std::printf("%-6d %-6d %12.1f %12.1f %12.2f %8d\n", lines, width, median(asmTimes),
+                        median(floorTimes), median(ratios), exitCode);
         }
     }
     return 0;
