@@ -7,10 +7,16 @@ if [ "$#" -ne 1 ] || [ -z "$1" ]; then
     echo "usage: asm.bat NAME  (NAME.z80 next to this script)" >&2
     exit 2
 fi
-here=$(dirname "$0")
-cd "$here" || { echo "asm.bat: cannot enter $here" >&2; exit 1; }
+# The folder is cut from $0 by parameter expansion: a command substitution
+# such as $(dirname "$0") would drop line feeds that end the folder's name,
+# and costs a process.
+case $0 in
+    */*) here=${0%/*} ;;
+    *) here=. ;;
+esac
+cd "${here:-/}" || { echo "asm.bat: cannot enter $here" >&2; exit 1; }
 if [ ! -x ./ionasm ]; then
-    echo "asm.bat: ionasm is missing from $(pwd); rebuild the program" >&2
+    echo "asm.bat: ionasm is missing from $PWD; rebuild the program" >&2
     exit 1
 fi
 exec ./ionasm "$1"

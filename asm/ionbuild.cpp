@@ -1,5 +1,6 @@
 #include "ionbuild.h"
 
+#include "exitguard.h"
 #include "tiprogram.h"
 #include "textio/calcname.h"
 
@@ -7,6 +8,8 @@
 #include <QFile>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -31,21 +34,46 @@ QByteArray programName(const QString &base)
     return name.toLatin1();
 }
 
+// Writes the program file through a temporary name, which a signal that
+// ends us removes as well.
+void writeThroughPartial(const QString &finalPath, const CalcTarget &target, const QByteArray &name,
+                         const QByteArray &program)
+{
+    // Two runs at once (a second compile while the first one works) must not
+    // share a temporary file.
+    const QString partialPath = finalPath + QStringLiteral(".partial") + QString::number(getpid());
+    const exitguard::WatchedFile watch(partialPath);
+    try {
+        writeProgramFile(partialPath, target.model, name, program);
+        if (std::rename(QFile::encodeName(partialPath).constData(), QFile::encodeName(finalPath).constData()) != 0)
+            throw textio::Error(QStringLiteral("cannot rename %1 to %2").arg(partialPath, finalPath));
+    } catch (...) {
+        QFile::remove(partialPath);
+        throw;
+    }
+}
+
 } // namespace
 
-QByteArray assembleFor(const QString &sourcePath, const QString &shownName, const CalcTarget &target)
+PasmoSource translateFor(const QString &sourcePath, const QString &shownName, const CalcTarget &target)
 {
     QSet<QByteArray> defined;
     if (target.definesTI83P)
         defined.insert("TI83P");
-    const bool markCode = target.codeLimit < 0x10000;
-
     PasmoSource source;
+    source.markCode = target.codeLimit < 0x10000;
+    source.byteLimit = target.maxProgramBytes;
+    source.modelName = target.modelName;
     Preprocessor(defined).run(sourcePath, shownName, [&](const SourceLine &line) {
-        return translateLine(line, markCode, source);
+        return translateLine(line, source);
     });
-    const Assembled result = runPasmo(source);
+    finishTranslation(source);
+    return source;
+}
 
+QByteArray checkProgram(const Assembled &result, const PasmoSource &source, const QString &shownName,
+                        const CalcTarget &target)
+{
     if (result.bytes.isEmpty())
         throw textio::Error(QStringLiteral("%1: no program: the source gives no byte").arg(shownName));
     // pasmo wraps round past $FFFF; what got there is far too large anyway.
@@ -71,25 +99,66 @@ QByteArray assembleFor(const QString &sourcePath, const QString &shownName, cons
     return result.bytes;
 }
 
-void buildProgramFile(const QString &folder, const QString &base, const CalcTarget &target)
+QByteArray assembleFor(const QString &sourcePath, const QString &shownName, const CalcTarget &target)
+{
+    const PasmoSource source = translateFor(sourcePath, shownName, target);
+    return checkProgram(runPasmo(source), source, shownName, target);
+}
+
+QStringList buildProgramFiles(const QString &folder, const QString &base)
 {
     const QDir dir(folder);
-    const QString finalPath = dir.filePath(base + '.' + QLatin1String(target.extension));
-    // Two runs at once (a second compile while the first one works) must not
-    // share a temporary file.
-    const QString partialPath = finalPath + QStringLiteral(".partial") + QString::number(getpid());
+    const QString sourcePath = dir.filePath(base + QStringLiteral(".z80"));
+    const QString shownName = base + QStringLiteral(".z80");
+
+    struct Build
+    {
+        const CalcTarget *target;
+        std::optional<PasmoSource> source;
+        std::unique_ptr<PasmoRun> run;
+        QString error;
+    };
+    Build builds[] = {{&kTi83, {}, {}, {}}, {&kTi83Plus, {}, {}, {}}};
+
+    QByteArray name;
     try {
-        const QByteArray name = programName(base);
-        const QByteArray program = assembleFor(dir.filePath(base + QStringLiteral(".z80")),
-                                               base + QStringLiteral(".z80"), target);
-        writeProgramFile(partialPath, target.model, name, program);
-        if (std::rename(QFile::encodeName(partialPath).constData(), QFile::encodeName(finalPath).constData()) != 0)
-            throw textio::Error(QStringLiteral("cannot rename %1 to %2").arg(partialPath, finalPath));
-    } catch (...) {
-        QFile::remove(partialPath);
-        QFile::remove(finalPath);
-        throw;
+        name = programName(base);
+    } catch (const textio::Error &e) {
+        for (Build &b : builds)
+            b.error = e.message();
     }
+    // The first pasmo works while the second source is translated.
+    for (Build &b : builds) {
+        if (!b.error.isEmpty())
+            continue;
+        try {
+            b.source = translateFor(sourcePath, shownName, *b.target);
+            b.run = std::make_unique<PasmoRun>(*b.source);
+        } catch (const textio::Error &e) {
+            b.error = e.message();
+        }
+    }
+    QStringList messages;
+    for (Build &b : builds) {
+        const QString finalPath = dir.filePath(base + '.' + QLatin1String(b.target->extension));
+        if (b.error.isEmpty()) {
+            try {
+                const QByteArray program = checkProgram(b.run->finish(), *b.source, shownName, *b.target);
+                b.run.reset();
+                writeThroughPartial(finalPath, *b.target, name, program);
+            } catch (const textio::Error &e) {
+                b.error = e.message();
+            }
+        }
+        if (!b.error.isEmpty()) {
+            QFile::remove(finalPath);
+            if (!messages.contains(b.error)) // a fault of the source shows once, not per model
+                messages << b.error;
+            messages << QStringLiteral("%1.%2 not written (%3)")
+                            .arg(base, QLatin1String(b.target->extension), QLatin1String(b.target->modelName));
+        }
+    }
+    return messages;
 }
 
 } // namespace ionasm

@@ -3,6 +3,7 @@
 #include "pasmorun.h"
 
 #include <QString>
+#include <QStringList>
 
 #include "tifileslib.h"
 
@@ -22,14 +23,25 @@ struct CalcTarget
 extern const CalcTarget kTi83;
 extern const CalcTarget kTi83Plus;
 
-// Assembles `sourcePath` (named `shownName` in messages) for `target` and
-// refuses a program that the calculator cannot run. Throws textio::Error.
+// Reads `sourcePath` (named `shownName` in messages) as `target` sees it and
+// turns it into pasmo's dialect. A source that plainly gives more bytes than
+// the calculator holds is refused here, before pasmo runs. Throws textio::Error.
+PasmoSource translateFor(const QString &sourcePath, const QString &shownName, const CalcTarget &target);
+
+// The program of an assembled source, or an textio::Error when the calculator
+// cannot run it.
+QByteArray checkProgram(const Assembled &result, const PasmoSource &source, const QString &shownName,
+                        const CalcTarget &target);
+
+// translateFor, pasmo, checkProgram. Throws textio::Error.
 QByteArray assembleFor(const QString &sourcePath, const QString &shownName, const CalcTarget &target);
 
-// Assembles "<base>.z80" in `folder` and writes "<base>.<extension>" there
+// Assembles "<base>.z80" in `folder` for both calculators, the two pasmo runs
+// at the same time, and writes "<base>.83p" and "<base>.8xp" there, each
 // through a temporary file; the program is named after `base`, upper-cased.
-// On failure, no file of the final name is left, not even an older one that
-// would pass for this source's program. Throws textio::Error.
-void buildProgramFile(const QString &folder, const QString &base, const CalcTarget &target);
+// A file that cannot be made is not left behind, not even an older one that
+// would pass for this source's program; the other one is still written.
+// Returns what went wrong, each message once; empty when both are written.
+QStringList buildProgramFiles(const QString &folder, const QString &base);
 
 } // namespace ionasm

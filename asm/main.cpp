@@ -1,6 +1,7 @@
 // ionasm BASE: assembles BASE.z80 of the current folder into BASE.83p for the
 // TI-83 and BASE.8xp for the TI-83 Plus. Exits 0 only when both are written.
 
+#include "exitguard.h"
 #include "ionbuild.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -20,30 +22,24 @@ void say(const QString &text)
 
 int main(int argc, char *argv[])
 {
+    ionasm::exitguard::installSignalHandlers();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 2 || args[1].isEmpty() || args[1].startsWith('-')) {
         say(QStringLiteral("usage: ionasm NAME  (assembles NAME.z80 into NAME.83p and NAME.8xp)"));
         return 2;
     }
-    const QString base = args[1];
     tifiles_library_init();
-
     QStringList messages;
-    int failures = 0;
-    for (const ionasm::CalcTarget *target : {&ionasm::kTi83, &ionasm::kTi83Plus}) {
-        try {
-            ionasm::buildProgramFile(QDir::currentPath(), base, *target);
-        } catch (const textio::Error &e) {
-            ++failures;
-            if (!messages.contains(e.message())) // a fault of the source shows once, not per model
-                messages << e.message();
-            messages << QStringLiteral("%1.%2 not written (%3)")
-                            .arg(base, QLatin1String(target->extension), QLatin1String(target->modelName));
-        }
+    try {
+        messages = ionasm::buildProgramFiles(QDir::currentPath(), args[1]);
+    } catch (const std::exception &e) {
+        // Out of memory or a like fault of this machine: whatever was under
+        // way has been undone on the way here.
+        messages << QStringLiteral("ionasm: %1").arg(QString::fromLocal8Bit(e.what()));
     }
     for (const QString &m : messages)
         say(m);
     tifiles_library_exit();
-    return failures == 0 ? 0 : 1;
+    return messages.isEmpty() ? 0 : 1;
 }

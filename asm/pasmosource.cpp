@@ -1,14 +1,71 @@
 #include "pasmosource.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace ionasm {
 
 namespace {
 
+// Sorted, lower case.
+constexpr std::string_view kInstructions[] = {
+    "adc", "add", "and", "bit", "call", "ccf", "cp", "cpd", "cpdr", "cpi", "cpir", "cpl", "daa",
+    "dec", "di", "djnz", "ei", "ex", "exx", "halt", "im", "in", "inc", "ind", "indr", "ini", "inir",
+    "jp", "jr", "ld", "ldd", "lddr", "ldi", "ldir", "neg", "nop", "or", "otdr", "otir", "out",
+    "outd", "outi", "pop", "push", "res", "ret", "reti", "retn", "rl", "rla", "rlc", "rlca", "rld",
+    "rr", "rra", "rrc", "rrca", "rrd", "rst", "sbc", "scf", "set", "sla", "sll", "sra", "srl",
+    "sub", "xor",
+};
+// Registers and conditions: the only names an operand passes to pasmo as they stand.
+constexpr std::string_view kRegisters[] = {
+    "a", "af", "b", "bc", "c", "d", "de", "e", "h", "hl", "i", "ix", "ixh", "ixl", "iy", "iyh",
+    "iyl", "l", "m", "nc", "nz", "p", "pe", "po", "r", "sp", "z",
+};
+// Operators and brackets of expressions; '$' alone is the current address.
+constexpr std::string_view kOperatorCharacters = "+-*/%()<>=!&|^~,$";
+
+template <size_t N>
+bool isOneOf(const QByteArray &word, const std::string_view (&sorted)[N])
+{
+    char lower[8];
+    if (word.size() > qsizetype(sizeof lower))
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i)
+        lower[i] = char(word[i] >= 'A' && word[i] <= 'Z' ? word[i] | 0x20 : word[i]);
+    return std::binary_search(std::begin(sorted), std::end(sorted), std::string_view(lower, size_t(word.size())));
+}
+
+QString shown(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > ' ' && byte < 0x7F ? QStringLiteral("'%1'").arg(QLatin1Char(c))
+                                     : QStringLiteral("byte $%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+}
+
 void appendLine(PasmoSource &out, const QByteArray &text, const textio::SourcePlace &place)
 {
+    if (out.lineOrigins.size() >= size_t(kMaxPasmoLines))
+        throw textio::Error(place, QStringLiteral("more than %1 lines to assemble, far more than a "
+                                             "calculator program can hold").arg(kMaxPasmoLines));
     out.text += text;
     out.text += '\n';
     out.lineOrigins.push_back(place);
+}
+
+void addBytes(PasmoSource &out, qint64 count, const textio::SourcePlace &place)
+{
+    out.leastBytes += count;
+    if (out.leastBytes > out.byteLimit) {
+        throw textio::Error(place, QStringLiteral("the program grows past the %1 bytes of free memory of a "
+                                             "%2 here; the text is too long for it")
+                                  .arg(out.byteLimit).arg(QLatin1String(out.modelName)));
+    }
+}
+
+// A name of the source, as pasmo gets it.
+QByteArray name(const QByteArray &word)
+{
+    return kNamePrefix + word;
 }
 
 // An operand or expression in pasmo's words, with the source's spacing.
@@ -23,7 +80,19 @@ QByteArray render(Tokens::const_iterator begin, Tokens::const_iterator end, cons
         case Token::String:
             throw textio::Error(place, QStringLiteral("a string can only stand in .db"));
         case Token::Separator: break; // split off before this point
-        default: text += t->text; break;
+        case Token::Identifier:
+            if (t->text.startsWith('.'))
+                throw textio::Error(place, QStringLiteral("%1 cannot stand in an expression").arg(QString::fromLatin1(t->text)));
+            text += isOneOf(t->text, kRegisters) ? t->text : name(t->text);
+            break;
+        case Token::Symbol: {
+            const char c = t->text[0];
+            const bool shadowRegister = c == '\'' && t != begin && sameWord((t - 1)->text, "af") && !t->spaceBefore;
+            if (kOperatorCharacters.find(c) == std::string_view::npos && !shadowRegister)
+                throw textio::Error(place, QStringLiteral("unexpected %1").arg(shown(c)));
+            text += t->text;
+            break;
+        }
         }
     }
     if (text.isEmpty())
@@ -32,9 +101,10 @@ QByteArray render(Tokens::const_iterator begin, Tokens::const_iterator end, cons
 }
 
 // ".db" and ".dw" lists: items between top-level commas. In a byte list a
-// string item stands for its bytes, and "" for none.
+// string item stands for its bytes, and "" for none. The bytes are counted
+// before they are written out, so that an enormous string is refused early.
 QByteArray renderList(Tokens::const_iterator begin, Tokens::const_iterator end, bool bytes,
-                      const textio::SourcePlace &place)
+                      const textio::SourcePlace &place, PasmoSource &out)
 {
     QByteArrayList values;
     auto item = begin;
@@ -46,9 +116,11 @@ QByteArray renderList(Tokens::const_iterator begin, Tokens::const_iterator end, 
                 continue;
         }
         if (bytes && t - item == 1 && item->kind == Token::String) {
+            addBytes(out, item->text.size(), place);
             for (char c : item->text)
                 values << QByteArray::number(static_cast<unsigned char>(c));
         } else {
+            addBytes(out, bytes ? 1 : 2, place);
             values << render(item, t, place);
         }
         if (t == end)
@@ -57,9 +129,23 @@ QByteArray renderList(Tokens::const_iterator begin, Tokens::const_iterator end, 
     }
 }
 
+// The marker of the code stretch that ends here goes before its last
+// instruction: addresses only grow between two .org, so when that one is
+// below the limit, so is every instruction before it.
+void closeCodeStretch(PasmoSource &out)
+{
+    if (out.lastCodeOffset < 0)
+        return;
+    const QByteArray marker = kCodeMarker + QByteArray::number(out.codeMarkers.size()) + ":\n";
+    out.text.insert(out.lastCodeOffset, marker);
+    out.lineOrigins.insert(out.lineOrigins.begin() + qsizetype(out.lastCodeLine), out.lastCodePlace);
+    out.codeMarkers.push_back(out.lastCodePlace);
+    out.lastCodeOffset = -1;
+}
+
 // One statement: [label[:]] [.directive | = | instruction] operands
 bool translateStatement(Tokens::const_iterator begin, Tokens::const_iterator end,
-                        const textio::SourcePlace &place, bool markCode, PasmoSource &out)
+                        const textio::SourcePlace &place, PasmoSource &out)
 {
     auto t = begin;
     QByteArray label;
@@ -75,11 +161,11 @@ bool translateStatement(Tokens::const_iterator begin, Tokens::const_iterator end
     if (isEqu) {
         if (label.isEmpty())
             throw textio::Error(place, QStringLiteral(".equ needs a label in front of it"));
-        appendLine(out, label + " EQU " + render(t + 1, end, place), place);
+        appendLine(out, name(label) + " EQU " + render(t + 1, end, place), place);
         return true;
     }
     if (!label.isEmpty())
-        appendLine(out, label + ':', place);
+        appendLine(out, name(label) + ':', place);
     if (t == end)
         return true;
     if (t->kind != Token::Identifier)
@@ -92,22 +178,27 @@ bool translateStatement(Tokens::const_iterator begin, Tokens::const_iterator end
     if (word == ".list" || word == ".nolist")
         return true;
     if (word == ".org") {
+        closeCodeStretch(out);
         appendLine(out, " ORG " + render(operands, end, place), place);
         if (!out.originMarked)
             appendLine(out, QByteArray(kOriginMarker) + ':', place);
         out.originMarked = true;
     } else if (word == ".db" || word == ".byte" || word == ".text") {
-        const QByteArray bytes = renderList(operands, end, true, place);
+        const QByteArray bytes = renderList(operands, end, true, place, out);
         if (!bytes.isEmpty()) // .db "" gives no byte
             appendLine(out, " DEFB " + bytes, place);
     } else if (word == ".dw" || word == ".word") {
-        appendLine(out, " DEFW " + renderList(operands, end, false, place), place);
+        appendLine(out, " DEFW " + renderList(operands, end, false, place, out), place);
     } else if (word.startsWith('.')) {
         throw textio::Error(place, QStringLiteral("unknown directive %1").arg(QString::fromLatin1(t->text)));
+    } else if (!isOneOf(word, kInstructions)) {
+        throw textio::Error(place, QStringLiteral("unknown instruction %1").arg(QString::fromLatin1(t->text)));
     } else {
-        if (markCode) {
-            appendLine(out, kCodeMarker + QByteArray::number(out.codeMarkers.size()) + ':', place);
-            out.codeMarkers.push_back(place);
+        addBytes(out, 1, place);
+        if (out.markCode) {
+            out.lastCodeOffset = out.text.size();
+            out.lastCodeLine = out.lineOrigins.size();
+            out.lastCodePlace = place;
         }
         QByteArray instruction = ' ' + t->text;
         if (operands != end)
@@ -119,19 +210,24 @@ bool translateStatement(Tokens::const_iterator begin, Tokens::const_iterator end
 
 } // namespace
 
-bool translateLine(const SourceLine &line, bool markCode, PasmoSource &out)
+bool translateLine(const SourceLine &line, PasmoSource &out)
 {
     const Tokens &tokens = line.tokens;
     auto start = tokens.begin();
     for (auto t = tokens.begin();; ++t) {
         if (t != tokens.end() && t->kind != Token::Separator)
             continue;
-        if (!translateStatement(start, t, line.place, markCode, out))
+        if (!translateStatement(start, t, line.place, out))
             return false;
         if (t == tokens.end())
             return true;
         start = t + 1;
     }
+}
+
+void finishTranslation(PasmoSource &out)
+{
+    closeCodeStretch(out);
 }
 
 } // namespace ionasm

@@ -11,6 +11,9 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 16;
 constexpr int kMaxExpansionDepth = 32;
+// Our longest line expands to a dozen tokens; a macro that doubles itself
+// would reach billions before the depth limit.
+constexpr size_t kMaxExpandedTokens = 100000;
 
 QByteArray firstWord(const QByteArray &text, qsizetype &end)
 {
@@ -51,7 +54,23 @@ size_t collectArguments(const Tokens &tokens, size_t open, std::vector<Tokens> &
 Preprocessor::Preprocessor(const QSet<QByteArray> &definedNames)
 {
     for (const QByteArray &name : definedNames)
-        m_macros.insert(name, Macro{});
+        m_macros.emplace(name, Macro{});
+}
+
+size_t Preprocessor::NameHash::operator()(const QByteArray &name) const
+{
+    size_t hash = 2166136261u;
+    for (char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+const Preprocessor::Macro *Preprocessor::findMacro(const Token &t) const
+{
+    if (t.kind != Token::Identifier)
+        return nullptr;
+    const auto found = m_macros.find(t.text);
+    return found == m_macros.end() ? nullptr : &found->second;
 }
 
 void Preprocessor::run(const QString &path, const QString &shownName, const LineSink &sink)
@@ -90,7 +109,7 @@ bool Preprocessor::directive(const QByteArray &text, const textio::SourcePlace &
     const QByteArray argument = firstWord(rest, unused);
 
     if (name == "ifdef" || name == "ifndef") {
-        const bool defined = m_macros.contains(argument);
+        const bool defined = m_macros.count(argument) > 0;
         const bool outer = taking();
         m_conditions.push_back({outer && defined == (name == "ifdef"), outer});
         return true;
@@ -113,7 +132,7 @@ bool Preprocessor::directive(const QByteArray &text, const textio::SourcePlace &
     if (name == "define") {
         define(rest, place);
     } else if (name == "undef") {
-        m_macros.remove(argument);
+        m_macros.erase(argument);
     } else if (name == "include") {
         const bool quoted = rest.size() >= 2
             && ((rest.front() == '"' && rest.back() == '"') || (rest.front() == '<' && rest.back() == '>'));
@@ -154,19 +173,31 @@ void Preprocessor::define(const QByteArray &rest, const textio::SourcePlace &pla
     macro.body = tokenizeLine(body, place);
     for (Token &t : macro.body)
         t.atLineStart = false;
-    m_macros.insert(name, macro);
+    m_macros.insert_or_assign(name, std::move(macro));
 }
 
-Tokens Preprocessor::expand(const Tokens &tokens, const textio::SourcePlace &place, int depth) const
+Tokens Preprocessor::expand(Tokens tokens, const textio::SourcePlace &place, int depth) const
 {
+    // Most lines name no macro: they pass as they are.
+    size_t first = 0;
+    while (first < tokens.size() && !findMacro(tokens[first]))
+        ++first;
+    if (first == tokens.size())
+        return tokens;
     if (depth > kMaxExpansionDepth)
         throw textio::Error(place, QStringLiteral("macros expand into each other without end"));
-    Tokens out;
+
+    auto grow = [&](Tokens &out, size_t more) {
+        if (out.size() + more > kMaxExpandedTokens)
+            throw textio::Error(place, QStringLiteral("macros expand this line past %1 tokens").arg(kMaxExpandedTokens));
+    };
+    Tokens out(tokens.begin(), tokens.begin() + qsizetype(first));
     bool expanded = false;
-    for (size_t i = 0; i < tokens.size(); ++i) {
+    for (size_t i = first; i < tokens.size(); ++i) {
         const Token &t = tokens[i];
-        const auto found = t.kind == Token::Identifier ? m_macros.constFind(t.text) : m_macros.constEnd();
-        if (found == m_macros.constEnd() || (found->hasParameters && !(i + 1 < tokens.size() && tokens[i + 1].is('(')))) {
+        const Macro *found = findMacro(t);
+        if (!found || (found->hasParameters && !(i + 1 < tokens.size() && tokens[i + 1].is('(')))) {
+            grow(out, 1);
             out.push_back(t);
             continue;
         }
@@ -180,23 +211,26 @@ Tokens Preprocessor::expand(const Tokens &tokens, const textio::SourcePlace &pla
                 throw textio::Error(place, QStringLiteral("macro %1 takes %2 argument(s), given %3")
                                           .arg(QString::fromLatin1(t.text)).arg(macro.parameters.size()).arg(arguments.size()));
         }
-        const size_t first = out.size();
+        const size_t start = out.size();
         for (const Token &b : macro.body) {
             size_t p = 0;
             while (p < macro.parameters.size() && !(b.kind == Token::Identifier && b.text == macro.parameters[p]))
                 ++p;
-            if (p < macro.parameters.size())
+            if (p < macro.parameters.size()) {
+                grow(out, arguments[p].size());
                 out.insert(out.end(), arguments[p].begin(), arguments[p].end());
-            else
+            } else {
+                grow(out, 1);
                 out.push_back(b);
+            }
         }
-        if (out.size() > first) {
-            out[first].atLineStart = t.atLineStart;
-            out[first].spaceBefore = t.spaceBefore;
+        if (out.size() > start) {
+            out[start].atLineStart = t.atLineStart;
+            out[start].spaceBefore = t.spaceBefore;
         }
         expanded = true;
     }
-    return expanded ? expand(out, place, depth + 1) : out;
+    return expanded ? expand(std::move(out), place, depth + 1) : out;
 }
 
 } // namespace ionasm

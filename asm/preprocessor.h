@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <unordered_map>
 
 namespace ionasm {
 
@@ -52,9 +53,16 @@ private:
                    const LineSink &sink, int depth);
     void define(const QByteArray &rest, const textio::SourcePlace &place);
     bool taking() const { return m_conditions.empty() || m_conditions.back().taking; }
-    Tokens expand(const Tokens &tokens, const textio::SourcePlace &place, int depth) const;
+    const Macro *findMacro(const Token &t) const;
+    Tokens expand(Tokens tokens, const textio::SourcePlace &place, int depth) const;
 
-    QHash<QByteArray, Macro> m_macros;
+    // Looked up for every name of every line: a plain FNV-1a hash is much
+    // cheaper here than QHash's seeded one.
+    struct NameHash
+    {
+        size_t operator()(const QByteArray &name) const;
+    };
+    std::unordered_map<QByteArray, Macro, NameHash> m_macros;
     std::vector<Condition> m_conditions;
 };
 

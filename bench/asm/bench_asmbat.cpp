@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace ionasm;
+
 namespace {
 
 QByteArray text(int lines, int width)
@@ -30,13 +32,10 @@ QByteArray text(int lines, int width)
 // least that pasmo must be given to build that model.
 void writeBareSource(const AsmFolder &folder, const CalcTarget &target, const QString &name)
 {
-    QSet<QByteArray> defined;
-    if (target.definesTI83P)
-        defined.insert("TI83P");
-    PasmoSource source;
-    Preprocessor(defined).run(folder.filePath(QStringLiteral("tmp.z80")), QStringLiteral("tmp.z80"),
-                              [&](const SourceLine &line) { return translateLine(line, false, source); });
-    folder.write(name, source.text);
+    const PasmoSource source = translateFor(folder.filePath(QStringLiteral("tmp.z80")), QStringLiteral("tmp.z80"), target);
+    QByteArrayList lines = source.text.split('\n');
+    lines.removeIf([](const QByteArray &line) { return line.startsWith("ziza_"); });
+    folder.write(name, lines.join('\n'));
 }
 
 double runFloor(const AsmFolder &folder)

@@ -71,9 +71,10 @@ QList<QByteArray> AsmFolder::generateSource(const QByteArray &programName, const
     return lines;
 }
 
-AsmFolder::Result AsmFolder::runAsmBat(const QStringList &arguments) const
+AsmFolder::Result AsmFolder::runAsmBat(const QStringList &arguments, const QProcessEnvironment &environment) const
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QDir::rootPath());
     process.start(filePath(QStringLiteral("asm.bat")), arguments);
     if (!process.waitForFinished(120000))

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -34,8 +35,10 @@ public:
         int exitCode;
         QString errors; // standard error
     };
-    // Runs asm.bat with `arguments`, from a current folder that is not this one.
-    Result runAsmBat(const QStringList &arguments = {QStringLiteral("tmp")}) const;
+    // Runs asm.bat with `arguments`, from a current folder that is not this
+    // one, in `environment` (by default ours).
+    Result runAsmBat(const QStringList &arguments = {QStringLiteral("tmp")},
+                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) const;
 
 private:
     QTemporaryDir m_dir;

@@ -6,7 +6,11 @@
 #include "tifileslib.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
+
+#include <signal.h>
 
 namespace {
 
@@ -117,6 +121,28 @@ QByteArray hostileBody()
     }.join("\r\n");
 }
 
+// A stand-in for a program on PATH: a shell script in `folder`/bin.
+QProcessEnvironment withStandIn(const AsmFolder &folder, const QString &program, const QByteArray &script)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("bin"));
+    const QString path = folder.filePath(QStringLiteral("bin/") + program);
+    folder.write(QStringLiteral("bin/") + program, "#!/bin/sh\n" + script);
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), folder.filePath(QStringLiteral("bin")) + ':' + environment.value(QStringLiteral("PATH")));
+    return environment;
+}
+
+bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray fields = stat.readAll();
+    const qsizetype afterName = fields.lastIndexOf(')');
+    return afterName >= 0 && fields.mid(afterName + 2, 1) == "Z"; // a zombie waits for init only
+}
+
 } // namespace
 
 class TestAsmBat : public QObject
@@ -133,6 +159,12 @@ private slots:
     void failures_data();
     void failures();
     void badArguments();
+    void refusedBeforePasmo_data();
+    void refusedBeforePasmo();
+    void endingSignalLeavesNoFiles_data();
+    void endingSignalLeavesNoFiles();
+    void folderNameEndingInLineFeed_data();
+    void folderNameEndingInLineFeed();
 };
 
 void TestAsmBat::programsRunOnBothCalculators_data()
@@ -213,9 +245,10 @@ void TestAsmBat::failures_data()
         << QByteArray() << 760 << 23
         << QStringList{"the program is 27", "more than the 27000 bytes of free memory of a TI-83\n",
                        "more than the 24000 bytes of free memory of a TI-83 Plus"} << false;
-    QTest::newRow("past the top of memory")
+    QTest::newRow("too large for both, seen before assembling")
         << QByteArray() << 1000 << 23
-        << QStringList{"runs past the top of memory", "27000 bytes of free memory of a TI-83\n"} << false;
+        << QStringList{"the program grows past the 27000 bytes of free memory of a TI-83 here",
+                       "the program grows past the 24000 bytes of free memory of a TI-83 Plus here"} << false;
 }
 
 void TestAsmBat::failures()
@@ -267,6 +300,120 @@ void TestAsmBat::badArguments()
     const AsmFolder::Result badName = folder.runAsmBat({"9lives"});
     QVERIFY(badName.exitCode != 0);
     QVERIFY2(badName.errors.contains(QLatin1String("must start with a letter")), qPrintable(badName.errors));
+}
+
+// Sources that must not reach pasmo at all: pasmo's own directives, macros
+// that grow without bound, programs plainly too large. A stand-in pasmo
+// tells whether it was started.
+void TestAsmBat::refusedBeforePasmo_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("incbin") << QByteArray(" nop\r\n incbin /etc/hostname\r\n") << QStringList{"tmp.z80:2: unknown instruction incbin"};
+    QTest::newRow("incbin after a label") << QByteArray("data incbin /etc/hostname") << QStringList{"tmp.z80:1: unknown instruction incbin"};
+    QTest::newRow("include") << QByteArray(" include tmp.z80") << QStringList{"tmp.z80:1: unknown instruction include"};
+    QTest::newRow("if") << QByteArray(" if 1\r\n nop\r\n endif") << QStringList{"tmp.z80:1: unknown instruction if"};
+    QTest::newRow("macro") << QByteArray("m macro\r\n nop\r\n endm\r\n m") << QStringList{"tmp.z80:1: unknown instruction macro"};
+    QTest::newRow("pasmo's hexadecimal") << QByteArray(" ld a,#12") << QStringList{"tmp.z80:1: unexpected '#'"};
+    QTest::newRow("self-doubling macro")
+        << QByteArray("#define X X X\r\n .db X") << QStringList{"tmp.z80:2: macros expand this line past 100000 tokens"};
+    QTest::newRow("macro doubling through brackets")
+        << QByteArray(" nop\r\n#define X X(X)\r\n ld a,X") << QStringList{"tmp.z80:3: macros expand this line past 100000 tokens"};
+    QTest::newRow("macros nested eightfold")
+        << QByteArray("#define A 1,1,1,1,1,1,1,1\r\n#define B A,A,A,A,A,A,A,A\r\n#define C B,B,B,B,B,B,B,B\r\n"
+                      "#define D C,C,C,C,C,C,C,C\r\n#define E D,D,D,D,D,D,D,D\r\n .db E,E,E,E,E,E,E,E")
+        << QStringList{"tmp.z80:6: macros expand this line past 100000 tokens"};
+    QTest::newRow("a string larger than both calculators")
+        << " .org 9327h\r\n ret\r\n .db \"" + QByteArray(30000, 'x') + "\",0"
+        << QStringList{"tmp.z80:3: the program grows past the 27000 bytes of free memory of a TI-83 here",
+                       "tmp.z80:3: the program grows past the 24000 bytes of free memory of a TI-83 Plus here"};
+}
+
+void TestAsmBat::refusedBeforePasmo()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QStringList, messages);
+    const AsmFolder folder;
+    folder.write(QStringLiteral("tmp.z80"), source);
+    const auto environment = withStandIn(folder, QStringLiteral("pasmo"), "touch \"$0.started\"; exit 1\n");
+
+    const AsmFolder::Result run = folder.runAsmBat({QStringLiteral("tmp")}, environment);
+    QCOMPARE(run.exitCode, 1);
+    for (const QString &message : messages)
+        QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
+    QVERIFY(!folder.exists(QStringLiteral("bin/pasmo.started")));
+    QVERIFY(!folder.exists(QStringLiteral("tmp.83p")));
+    QVERIFY(!folder.exists(QStringLiteral("tmp.8xp")));
+}
+
+// The editor ends the script at its time limit; a terminal's Ctrl+C or
+// hangup does the same. pasmo is stopped and no temporary file stays behind.
+void TestAsmBat::endingSignalLeavesNoFiles_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestAsmBat::endingSignalLeavesNoFiles()
+{
+    QFETCH(int, signal);
+    const AsmFolder folder;
+    folder.generateSource("DEMO", numberedLines(25, 0));
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("tmp")));
+    QProcessEnvironment environment = withStandIn(folder, QStringLiteral("pasmo"), "echo $$ > \"$0.pid\"; exec sleep 60\n");
+    environment.insert(QStringLiteral("TMPDIR"), folder.filePath(QStringLiteral("tmp")));
+
+    QProcess asmBat;
+    asmBat.setProcessEnvironment(environment);
+    asmBat.start(folder.filePath(QStringLiteral("asm.bat")), {QStringLiteral("tmp")});
+    QVERIFY(asmBat.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(folder.read(QStringLiteral("bin/pasmo.pid")).endsWith('\n'), 10000);
+    const qint64 pasmo = folder.read(QStringLiteral("bin/pasmo.pid")).trimmed().toLongLong();
+
+    ::kill(pid_t(asmBat.processId()), signal);
+    QVERIFY(asmBat.waitForFinished(10000));
+    QCOMPARE(asmBat.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(asmBat.exitCode(), signal);
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(pasmo), 10000);
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("tmp"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+    const QStringList left = QDir(folder.path()).entryList({QStringLiteral("tmp.*")});
+    QCOMPARE(left, QStringList{QStringLiteral("tmp.z80")});
+}
+
+// asm.bat must enter its own folder, even one whose name ends in line
+// feeds, and not a sibling that has the name without them.
+void TestAsmBat::folderNameEndingInLineFeed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one line feed") << QStringLiteral("prog\n");
+    QTest::newRow("two line feeds") << QStringLiteral("prog\n\n");
+}
+
+void TestAsmBat::folderNameEndingInLineFeed()
+{
+    QFETCH(QString, name);
+    const AsmFolder folder;
+    folder.generateSource("DEMO", "text");
+    QDir parent(folder.path());
+    QVERIFY(parent.mkdir(name));
+    QVERIFY(parent.mkdir(QStringLiteral("prog")));
+    for (const char *file : {"asm.bat", "ion.inc", "ionasm", "tmp.z80"})
+        QVERIFY(QFile::copy(folder.filePath(QLatin1String(file)), parent.filePath(name + '/' + QLatin1String(file))));
+    // The sibling's ionasm would say so.
+    folder.write(QStringLiteral("prog/ionasm"), "#!/bin/sh\necho wrong folder >&2\nexit 7\n");
+    QFile::setPermissions(folder.filePath(QStringLiteral("prog/ionasm")), QFile::ReadOwner | QFile::ExeOwner);
+
+    QProcess asmBat;
+    asmBat.setWorkingDirectory(QDir::rootPath());
+    asmBat.start(parent.filePath(name + QStringLiteral("/asm.bat")), {QStringLiteral("tmp")});
+    QVERIFY(asmBat.waitForFinished(60000));
+    QCOMPARE(asmBat.readAllStandardError(), QByteArray());
+    QCOMPARE(asmBat.exitCode(), 0);
+    QVERIFY(QFile::exists(parent.filePath(name + QStringLiteral("/tmp.83p"))));
+    QVERIFY(QFile::exists(parent.filePath(name + QStringLiteral("/tmp.8xp"))));
 }
 
 QTEST_GUILESS_MAIN(TestAsmBat)

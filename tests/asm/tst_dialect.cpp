@@ -88,6 +88,9 @@ void TestDialect::bytes_data()
         << true << QByteArray("0102");
     QTest::newRow(".end stops everything; .list and .nolist do nothing")
         << QByteArray(" .nolist\r\n .db 1\r\n\t.list\r\n.end\r\nEND\r\n .db 2 \"no end") << false << QByteArray("01");
+    // They reach pasmo as plain names, never as its directives.
+    QTest::newRow("pasmo's words as names")
+        << QByteArray("incbin: .db 1\r\nif .equ 2\r\nmacro = 3\r\n .db if,macro\r\n .dw incbin") << false << QByteArray("0102030000");
     QTest::newRow("line ends: CR alone ends a line, LF alone is a blank")
         << QByteArray(" .db 1\r .db 2\n,3\r\n") << false << QByteArray("010203");
 }
@@ -127,6 +130,12 @@ void TestDialect::errors_data()
         << QByteArray(" ld a,\"x\"") << QStringLiteral("main.z80:1: a string can only stand in .db");
     QTest::newRow("nothing to assemble")
         << QByteArray("; only a comment\r\n .org 100h\r\n") << QStringLiteral("main.z80: no program: the source gives no byte");
+    QTest::newRow("past the top of memory")
+        << QByteArray(" .org $FFFE\r\n .db 1,2,3") << QStringLiteral("main.z80: the program runs past the top of memory, far more than the 27000 bytes of free memory of a TI-83");
+    QTest::newRow("a directive in an expression")
+        << QByteArray(" ld a,.db") << QStringLiteral("main.z80:1: .db cannot stand in an expression");
+    QTest::newRow("pasmo's message names our name")
+        << QByteArray(" jp nowhere") << QStringLiteral("main.z80:1: Symbol 'nowhere' is undefined");
     QTest::newRow("empty item in a list")
         << QByteArray(" .db 1,,2") << QStringLiteral("main.z80:1: value missing");
 }
