@@ -124,6 +124,8 @@ void DocumentCommands::lireFichier(Reading reading)
     if (fullyRead) {
         m_initDir = folderOf(*choice);
         titleCut = takeTitreFichierFrom(*choice);
+        if (reading == Reading::WithHeader && m_onDocumentFile)
+            m_onDocumentFile(choice->fullPath);
     }
     // Exit: the reader has closed the file; the pointer goes back.
     m_reading = false;
@@ -218,6 +220,8 @@ DocumentCommands::SaveResult DocumentCommands::enregistrerSous()
         m_messages.showError(kSaveAsTitle, error);
         return SaveResult::Failed;
     }
+    if (m_onDocumentFile)
+        m_onDocumentFile(choice->fullPath);
     reportReplaced(replaced);
     if (!titleCut)
         reportShortTitle(kSaveAsTitle, *choice);

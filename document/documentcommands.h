@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The File menu: New, Open, Import, Save and Save As. They move the document
@@ -47,6 +48,10 @@ public:
     QString initDir() const { return m_initDir; }
     void setInitDir(const QString &folder) { m_initDir = folder; }
 
+    // Told the full path of each file that Open has read to its end or Save
+    // As has written: the files worth offering again.
+    void setOnDocumentFile(std::function<void(const QString &path)> listener) { m_onDocumentFile = std::move(listener); }
+
 private:
     enum class Reading { WithHeader, BodyOnly };
 
@@ -68,6 +73,7 @@ private:
     QString m_cheminFichier;
     QString m_titreFichier;
     QString m_initDir;
+    std::function<void(const QString &path)> m_onDocumentFile;
     bool m_reading = false;
     bool m_stopRequested = false;
 };

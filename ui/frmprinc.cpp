@@ -2,8 +2,10 @@
 
 #include "compiler/iongenerator.h"
 #include "compiler/qtcompileplatform.h"
+#include "filedrop.h"
 #include "frmabout.h"
 #include "qtplatform.h"
+#include "recentfiles.h"
 #include "twips.h"
 #include "zizaicon.h"
 
@@ -81,6 +83,8 @@ FrmPRinc::FrmPRinc(FileDialogs *dialogs, Messages *messages, const CompileSetup 
         ? findProgramFolder(programFolderLookup())
         : ProgramFolder{compileSetup.programFolder, compileSetup.programFolder, {}, false};
     m_compileTiming = compileSetup.timing;
+    m_recentFiles = std::make_unique<RecentFiles>();
+    m_commands->setOnDocumentFile([this](const QString &path) { m_recentFiles->add(path); });
     m_script = std::make_unique<QtScriptProcess>();
     m_clock = std::make_unique<SteadyClock>();
 
@@ -88,6 +92,7 @@ FrmPRinc::FrmPRinc(FileDialogs *dialogs, Messages *messages, const CompileSetup 
     setWindowIcon(zizaIcon());
     createControls();
     createMenus();
+    new FileDrop(this, [this](const QString &path) { openFile(path); });
     loadStep();
 }
 
@@ -184,6 +189,11 @@ void FrmPRinc::createMenus()
                           &FrmPRinc::MnuEnregistrer_Click);
     MnuEnregistrerSous = item(MnuFichier, "MnuEnregistrerSous", QStringLiteral("Save &as"), QKeySequence(),
                               &FrmPRinc::MnuEnregistrerSous_Click);
+    MnuFichier->addSeparator();
+    MnuFichiersRecents = MnuFichier->addMenu(QStringLiteral("&Recent files"));
+    MnuFichiersRecents->setObjectName(QStringLiteral("MnuFichiersRecents"));
+    new RecentFilesMenu(MnuFichiersRecents, *m_recentFiles, [this](const QString &path) { openFile(path); },
+                        [this](const QString &text) { m_messages->showWarning(QStringLiteral("Recent files"), text); });
     MnuFichier->addSeparator(); // mnusep1
     MnuQuitter = item(MnuFichier, "MnuQuitter", QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                       &FrmPRinc::MnuQuitter_Click);

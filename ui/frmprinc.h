@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class RecentFiles;
 
 // The editor's one window. It holds the document (body and the two header
 // fields), the three result fields, the hidden Ion header template and the
@@ -74,6 +75,7 @@ private:
     QAction *MnuImporter;
     QAction *MnuEnregistrer;
     QAction *MnuEnregistrerSous;
+    QMenu *MnuFichiersRecents;
     QAction *MnuQuitter;
     QMenu *MunCompiller;
     QAction *MunCompillerIon;
@@ -129,6 +131,7 @@ private:
     PresetFileDialogs m_presetDialogs;
     Messages *m_messages;
     std::unique_ptr<DocumentCommands> m_commands;
+    std::unique_ptr<RecentFiles> m_recentFiles;
     ProgramFolder m_programFolder;
     CompileTiming m_compileTiming;
     std::unique_ptr<ScriptProcess> m_script;
