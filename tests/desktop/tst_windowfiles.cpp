@@ -117,10 +117,12 @@ void TestWindowFiles::openFileIsOpen()
     QVERIFY(m_dialogs.requests.isEmpty());
     QCOMPARE(named<QLineEdit>(m_window.get(), "txtNomprog")->text(), QStringLiteral("story.txt"));
     QCOMPARE(body()->toPlainText(), QStringLiteral("Body of story.txt"));
-    DocumentCommands &commands = m_window->documentCommands();
-    QCOMPARE(commands.cheminFichier(), path);
-    QCOMPARE(commands.titreFichier(), QStringLiteral("story"));
-    QCOMPARE(commands.initDir(), m_docs->path());
+
+    // Save writes the file itself, without asking where.
+    body()->setPlainText(QStringLiteral("Changed"));
+    named<QAction>(m_window.get(), "MnuEnregistrer")->trigger();
+    QVERIFY(m_dialogs.requests.isEmpty());
+    QCOMPARE(readBytes(path), QByteArray("story.txt\r\nSTORY\r\nChanged\r\n"));
 
     // The dialogs start where the file was.
     named<QAction>(m_window.get(), "MunOuvrir")->trigger();
@@ -157,8 +159,7 @@ void TestWindowFiles::droppedFileOpens()
     data.setUrls({QUrl::fromLocalFile(path)});
     data.setText(path); // file managers send the path as text as well
     QVERIFY(drop(target, &data));
-    QTRY_COMPARE(m_window->documentCommands().cheminFichier(), path);
-    QCOMPARE(body()->toPlainText(), QStringLiteral("Body of dropped.txt"));
+    QTRY_COMPARE(body()->toPlainText(), QStringLiteral("Body of dropped.txt"));
     QCOMPARE(named<QLineEdit>(m_window.get(), "txtNomprog")->text(), QStringLiteral("dropped.txt"));
 }
 
@@ -170,7 +171,6 @@ void TestWindowFiles::droppedTextIsInserted()
     QVERIFY(drop(body()->viewport(), &data));
     QTest::qWait(10);
     QCOMPARE(body()->toPlainText(), QStringLiteral("dropped typed"));
-    QVERIFY(m_window->documentCommands().cheminFichier().isEmpty());
 }
 
 void TestWindowFiles::recentFilesKeepEightNewestFirst()
@@ -198,7 +198,8 @@ void TestWindowFiles::recentFilesKeepEightNewestFirst()
     QCOMPARE(menuTexts(named<QMenu>(&next, "MnuFichiersRecents")), expected);
     // Choosing one opens it.
     named<QMenu>(&next, "MnuFichiersRecents")->actions().at(2)->trigger();
-    QCOMPARE(next.documentCommands().cheminFichier(), opened[2]);
+    QCOMPARE(named<QPlainTextEdit>(&next, "TxtCorps")->toPlainText(),
+             QStringLiteral("Body of ") + QFileInfo(opened[2]).fileName());
 }
 
 void TestWindowFiles::goneRecentFileIsTakenOff()
