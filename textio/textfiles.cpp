@@ -10,8 +10,6 @@
 namespace textio {
 namespace {
 
-constexpr qsizetype kBufferSize = 256 * 1024;
-
 // QByteArray::append goes through a general insert; lines are appended
 // often enough for a plain copy to matter.
 void appendBytes(QByteArray &to, const char *from, qsizetype count)
@@ -36,8 +34,8 @@ bool LineReader::fill()
 {
     if (m_eof)
         return false;
-    m_buffer.resize(kBufferSize);
-    const qint64 got = m_file->read(m_buffer.data(), kBufferSize);
+    m_buffer.resize(kIoBufferSize);
+    const qint64 got = m_file->read(m_buffer.data(), kIoBufferSize);
     if (got < 0)
         throw Error(describe(QStringLiteral("read"), m_path, m_file->errorString()));
     m_buffer.resize(got);
@@ -96,7 +94,7 @@ LineWriter::LineWriter(const QString &path, Mode mode)
         m_file = std::make_unique<QFile>(path);
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw Error(describe(QStringLiteral("write"), path, m_file->errorString()));
-    m_buffer.resize(kBufferSize);
+    m_buffer.resize(kIoBufferSize);
 }
 
 LineWriter::~LineWriter()

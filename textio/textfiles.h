@@ -22,6 +22,9 @@ inline QString joinPath(const QString &folder, const QString &name)
     return folder + kPathSeparator + name;
 }
 
+// How many bytes a LineReader reads, and a LineWriter gathers, at a time.
+inline constexpr qsizetype kIoBufferSize = 256 * 1024;
+
 // Reads a text file line by line. A line ends at CR LF or at a CR alone; a
 // line feed on its own is an ordinary character. The last line needs no line
 // end, and the file is at its end when no byte follows the line just read.

@@ -3,6 +3,7 @@
 #include "compiler/iongenerator.h"
 #include "compiler/linesplitter.h"
 #include "document/documentformat.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,17 +21,12 @@ AsmFolder::AsmFolder()
 
 QByteArray AsmFolder::read(const QString &name) const
 {
-    QFile file(filePath(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return readBytes(filePath(name));
 }
 
 void AsmFolder::write(const QString &name, const QByteArray &bytes) const
 {
-    QFile file(filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(file.fileName()));
+    writeBytes(filePath(name), bytes);
 }
 
 bool AsmFolder::exists(const QString &name) const
@@ -40,20 +36,28 @@ bool AsmFolder::exists(const QString &name) const
 
 QByteArray AsmFolder::program(const QString &name) const
 {
-    // 55 bytes of file header, then the variable: the length of its header,
-    // that header, the data length, and the data: a length word, the program.
-    const QByteArray file = read(name);
-    const auto word = [&file](qsizetype at) {
-        return at + 1 < file.size() ? int(uchar(file[at]) | uchar(file[at + 1]) << 8) : -1;
-    };
-    const int headerSize = word(55);
-    if (headerSize < 0)
-        return {};
-    const qsizetype lengthAt = 55 + 2 + headerSize + 2;
-    const int length = word(lengthAt);
-    if (length < 0 || lengthAt + 2 + length > file.size())
-        return {};
-    return file.mid(lengthAt + 2, length);
+    return readVariable(filePath(name), name.endsWith(QLatin1String(".8xp")) ? CALC_TI83P : CALC_TI83).program;
+}
+
+CalcVariable readVariable(const QString &path, CalcModel model)
+{
+    CalcVariable variable;
+    tifiles_library_init(); // counted: safe whether or not the test has done it
+    FileContent *content = tifiles_content_create_regular(model);
+    if (content && tifiles_file_read_regular(qPrintable(path), content) == 0 && content->model == model
+        && content->num_entries == 1) {
+        const VarEntry *entry = content->entries[0];
+        const auto *data = reinterpret_cast<const uchar *>(entry->data);
+        if (entry->size >= 2 && int(data[0] | data[1] << 8) == int(entry->size) - 2) {
+            variable.name = QByteArray(entry->name);
+            variable.type = entry->type;
+            variable.program = QByteArray(reinterpret_cast<const char *>(data) + 2, int(entry->size) - 2);
+        }
+    }
+    if (content)
+        tifiles_content_delete_regular(content);
+    tifiles_library_exit();
+    return variable;
 }
 
 QList<QByteArray> AsmFolder::generateSource(const QByteArray &programName, const QByteArray &body,

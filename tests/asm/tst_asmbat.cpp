@@ -34,8 +34,8 @@ int word(const QByteArray &bytes, qsizetype at)
     return uchar(bytes[at]) | uchar(bytes[at + 1]) << 8;
 }
 
-// Checks the file on its own terms, then through libtifiles2; returns the
-// program bytes (the variable's data without its length word). The checks sit
+// Checks the file on its own terms, then reads it with readVariable();
+// returns the program bytes. The checks sit
 // in lambdas because QVERIFY and QCOMPARE return from the function they are
 // in; the caller looks at QTest::currentTestFailed().
 QByteArray readProgram(const AsmFolder &folder, const Model &m)
@@ -54,21 +54,12 @@ QByteArray readProgram(const AsmFolder &folder, const Model &m)
     if (QTest::currentTestFailed())
         return {};
 
-    FileContent *content = tifiles_content_create_regular(m.model);
-    QByteArray program;
+    const CalcVariable variable = readVariable(folder.filePath(m.file), m.model);
     [&] {
-        QCOMPARE(tifiles_file_read_regular(qPrintable(folder.filePath(m.file)), content), 0);
-        QCOMPARE(content->model, m.model);
-        QCOMPARE(content->num_entries, 1u);
-        const VarEntry *entry = content->entries[0];
-        QCOMPARE(int(entry->type), 0x06); // protected program
-        QCOMPARE(QByteArray(entry->name), QByteArray("TMP"));
-        QVERIFY(entry->size >= 2);
-        QCOMPARE(word(QByteArray(reinterpret_cast<const char *>(entry->data), 2), 0), int(entry->size) - 2);
-        program = QByteArray(reinterpret_cast<const char *>(entry->data) + 2, entry->size - 2);
+        QCOMPARE(variable.type, 0x06); // protected program
+        QCOMPARE(variable.name, QByteArray("TMP"));
     }();
-    tifiles_content_delete_regular(content);
-    return program;
+    return variable.program;
 }
 
 // What the program must do with these display lines, as the emulator tells it.

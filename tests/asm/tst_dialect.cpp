@@ -2,21 +2,15 @@
 // the exact bytes out (or the exact message).
 
 #include "ionbuild.h"
+#include "testfiles.h"
 
-#include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace ionasm;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // A source folder: main.z80 and two include files, sub/a.inc including b.inc
 // from its own folder.
@@ -26,9 +20,9 @@ public:
     explicit SourceFolder(const QByteArray &source)
     {
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
-        writeFile(m_dir.filePath(QStringLiteral("sub/a.inc")), "aval .equ $AA\r\n#include \"b.inc\"\r\n");
-        writeFile(m_dir.filePath(QStringLiteral("sub/b.inc")), "#define BVAL $BB\r\n");
-        writeFile(path(), source);
+        writeBytes(m_dir.filePath(QStringLiteral("sub/a.inc")), "aval .equ $AA\r\n#include \"b.inc\"\r\n");
+        writeBytes(m_dir.filePath(QStringLiteral("sub/b.inc")), "#define BVAL $BB\r\n");
+        writeBytes(path(), source);
     }
     QString path() const { return m_dir.filePath(QStringLiteral("main.z80")); }
 
@@ -80,6 +74,12 @@ void TestDialect::bytes_data()
     QTest::newRow("#define with and without arguments, nested")
         << QByteArray("#define SIX 6\r\n#define pair(a,b) .db a \\ .db b\r\n#define twice(x) pair(x,x)\r\n twice(SIX) \\ pair(1, \"z\")")
         << false << QByteArray("0606017a");
+    QTest::newRow("#undef forgets a name; it can be defined again")
+        << QByteArray("#define X 1\r\n#undef X\r\n#ifdef X\r\n .db 1\r\n#else\r\n .db 2\r\n#endif\r\n"
+                      "#define Y 3\r\n#undef Y\r\n#define Y 4\r\n .db Y\r\n#undef NEVER_DEFINED")
+        << false << QByteArray("0204");
+    QTest::newRow("% after a value is modulo, before one a binary number")
+        << QByteArray(" .db 17%5, 10 % 3, (7)%4, 2+%11, %10%%11") << false << QByteArray("0201030502");
     QTest::newRow("#ifdef, #ifndef, #else, nested, TI83P unset")
         << QByteArray("#ifdef TI83P\r\n .db 1\r\n#ifndef X\r\n .db 2\r\n#endif\r\n#else\r\n .db 3\r\n#ifndef X\r\n .db 4\r\n#else\r\n .db 5\r\n#endif\r\n#endif")
         << false << QByteArray("0304");

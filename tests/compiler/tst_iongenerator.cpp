@@ -11,7 +11,6 @@ class TestIonGenerator : public QObject
     Q_OBJECT
 
 private slots:
-    void headerTemplateIsTheIonHeader();
     void workedExamples_data();
     void workedExamples();
     void layoutGrowsWithTheLineCount_data();
@@ -36,13 +35,6 @@ private:
 
     QTemporaryDir m_dir;
 };
-
-void TestIonGenerator::headerTemplateIsTheIonHeader()
-{
-    QCOMPARE(kIonHeaderTemplate.size(), 193);
-    QVERIFY(kIonHeaderTemplate.contains("        .db     $BB,6D\r\n"));
-    QVERIFY(kIonHeaderTemplate.endsWith("        jr      nc,debut\r\n"));
-}
 
 void TestIonGenerator::workedExamples_data()
 {

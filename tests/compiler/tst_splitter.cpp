@@ -78,11 +78,11 @@ void TestSplitter::readsBodyLinesByTheLineRule_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QByteArrayList>("lines");
     QTest::newRow("empty body") << QByteArray("\r\n") << QByteArrayList{""};
+    // The line ends themselves are the line reader's (tests/textio); one row
+    // shows that the splitter reads by them.
     QTest::newRow("CR alone") << QByteArray("a\rb\r") << QByteArrayList{"a", "b"};
     QTest::newRow("LF alone counts as a character")
         << QByteArray("0123456789\n0123456789\n0123\r\n") << QByteArrayList{"0123456789\n0123456789\n0", "123"};
-    QTest::newRow("no final line end") << QByteArray("a\r\nb") << QByteArrayList{"a", "b"};
-    QTest::newRow("ends in a line break") << QByteArray("a\r\n\r\n") << QByteArrayList{"a", ""};
     QTest::newRow("blank lines, blanks and tabs kept")
         << QByteArray(" a\t\r\n\r\n\t\"q\\ \r\n") << QByteArrayList{" a\t", "", "\t\"q\\ "};
     QTest::newRow("byte-order mark counts as characters")

@@ -1,6 +1,5 @@
 #include "compiler/tiprogramfile.h"
 #include "testfiles.h"
-#include "textio/calcname.h"
 #include "textio/error.h"
 
 #include <QTest>
@@ -11,31 +10,6 @@ class TestTiProgramFile : public QObject
     Q_OBJECT
 
 private slots:
-    void calculatorNames_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("letters") << "NOTITLE" << true;
-        QTest::newRow("letters and digits") << "A1B2C3D4" << true;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("starts with a digit") << "1ABC" << false;
-        QTest::newRow("blank") << "MY TEXT" << false;
-        QTest::newRow("accented") << "CAFÉ" << false;
-        QTest::newRow("too long") << "ABCDEFGHI" << false;
-    }
-    void calculatorNames()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, accepted);
-        bool taken = true;
-        try {
-            textio::checkCalculatorName(name);
-        } catch (const textio::Error &) {
-            taken = false;
-        }
-        QCOMPARE(taken, accepted);
-    }
-
     void renamesAndKeepsTheChecksumRight_data()
     {
         QTest::addColumn<bool>("plus");

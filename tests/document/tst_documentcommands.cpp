@@ -3,9 +3,9 @@
 
 #include "document/documentcommands.h"
 #include "scriptedhost.h"
+#include "testfiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,7 +48,6 @@ private slots:
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
-    QByteArray readFile(const QString &path);
     void runCommand(const QString &command);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -66,16 +65,8 @@ const QString kStartDir = QStringLiteral("/start/folder");
 QString TestDocumentCommands::writeFile(const QString &name, const QByteArray &bytes)
 {
     const QString path = m_dir->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write test file");
+    writeBytes(path, bytes);
     return path;
-}
-
-QByteArray TestDocumentCommands::readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 void TestDocumentCommands::runCommand(const QString &command)
@@ -384,7 +375,7 @@ void TestDocumentCommands::nothingElseStartsWhileReading()
     QCOMPARE(m_dialogs.requests.size(), 1);
     QCOMPARE(m_commands->cheminFichier(), path);
     QCOMPARE(m_fields.text.count(u'\n'), 24);
-    QCOMPARE(readFile(path), content);
+    QCOMPARE(readBytes(path), content);
 }
 
 void TestDocumentCommands::stopReadingEndsQuietly()
@@ -425,7 +416,7 @@ void TestDocumentCommands::saveAs()
     m_dialogs.answer(path);
 
     QTEST(m_commands->enregistrerSous(), "result");
-    QTEST(readFile(path), "written");
+    QTEST(readBytes(path), "written");
     QCOMPARE(m_commands->cheminFichier(), path);
     QTEST(m_commands->titreFichier(), "titre");
     QCOMPARE(m_commands->initDir(), kStartDir); // Save As never moves the work folder
@@ -447,14 +438,14 @@ void TestDocumentCommands::saveRunsSaveAsOnlyWithoutFile()
     QCOMPARE(m_commands->enregistrer(), SaveResult::Saved);
     QCOMPARE(m_dialogs.requests.size(), 1);
     QCOMPARE(m_dialogs.requests.first().title, QString("Save text file"));
-    QCOMPARE(readFile(path), QByteArray("Notitle\r\nnotitle\r\nHello\r\nWorld\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("Notitle\r\nnotitle\r\nHello\r\nWorld\r\n"));
     QCOMPARE(m_commands->titreFichier(), QString("fresh"));
 
     // With a file, Save writes it again without asking.
     m_fields.text.clear();
     QCOMPARE(m_commands->enregistrer(), SaveResult::Saved);
     QCOMPARE(m_dialogs.requests.size(), 1);
-    QCOMPARE(readFile(path), QByteArray("Notitle\r\nnotitle\r\n\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("Notitle\r\nnotitle\r\n\r\n"));
 }
 
 void TestDocumentCommands::saveWhoseSaveAsIsCancelledWritesNothing()
@@ -488,7 +479,7 @@ void TestDocumentCommands::importedFileIsSavedWithItsHeader()
     QCOMPARE(m_commands->enregistrer(), SaveResult::Saved);
 
     QCOMPARE(m_dialogs.requests.size(), 1); // no Save As
-    QCOMPARE(readFile(path), QByteArray("Old name\r\noldcalc\r\nfirst\r\nsecond\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("Old name\r\noldcalc\r\nfirst\r\nsecond\r\n"));
 }
 
 void TestDocumentCommands::failedSaveKeepsOldFile()
@@ -504,7 +495,7 @@ void TestDocumentCommands::failedSaveKeepsOldFile()
     m_fields.text = "new text typed since";
 
     QCOMPARE(m_commands->enregistrer(), SaveResult::Failed);
-    QCOMPARE(readFile(path), old);
+    QCOMPARE(readBytes(path), old);
     QCOMPARE(m_messages.errors.size(), 1);
     QVERIFY2(m_messages.errors.first().contains(path), qPrintable(m_messages.errors.first()));
     QCOMPARE(m_fields.text, QString("new text typed since"));
@@ -539,7 +530,7 @@ void TestDocumentCommands::unmappableCharactersAreCounted()
     m_dialogs.answer(path);
 
     QCOMPARE(m_commands->enregistrer(), SaveResult::Saved);
-    QTEST(readFile(path), "written");
+    QTEST(readBytes(path), "written");
     // Save ran Save As: one warning, not two.
     QCOMPARE(m_messages.warnings.size(), replaced ? 1 : 0);
     if (replaced)
@@ -554,7 +545,7 @@ void TestDocumentCommands::lineFeedInsideALineSurvivesSaveAndOpen()
     const QString path = m_dir->filePath("lf.txt");
     m_dialogs.answer(path);
     m_commands->enregistrerSous();
-    QCOMPARE(readFile(path), QByteArray("Old name\r\noldcalc\r\none\nstill one\r\ntwo\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("Old name\r\noldcalc\r\none\nstill one\r\ntwo\r\n"));
 
     m_dialogs.answer(path);
     m_commands->ouvrir();

@@ -1,9 +1,8 @@
-#include "textio/codepage.h"
 #include "document/documentformat.h"
 #include "textio/error.h"
+#include "filesizelimit.h"
 #include "testfiles.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,15 +21,12 @@ private slots:
 
     void writesHeaderAndBody_data();
     void writesHeaderAndBody();
-    void readsLinesByTheLineRule_data();
-    void readsLinesByTheLineRule();
     void readingPastTheEndFails_data();
     void readingPastTheEndFails();
     void failedWriteKeepsThePreviousFile();
+    void saveThatFailsPartWayKeepsThePreviousFile();
     void saveThenOpenGivesTheSameDocument_data();
     void saveThenOpenGivesTheSameDocument();
-    void codePageKeepsEveryByte();
-    void codePageCountsWhatItCannotHold();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
@@ -62,30 +58,6 @@ void TestDocumentFormat::writesHeaderAndBody()
     writeDocument(path("doc.txt"), {"Notitle", "notitle", body}, [&] { ++yields; });
     QCOMPARE(contents(path("doc.txt")), expected);
     QCOMPARE(yields, 1);
-}
-
-void TestDocumentFormat::readsLinesByTheLineRule_data()
-{
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QByteArrayList>("lines");
-    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArrayList{"a", "b"};
-    QTest::newRow("CR alone") << QByteArray("a\rb\r") << QByteArrayList{"a", "b"};
-    QTest::newRow("LF alone is a character") << QByteArray("a\nb\n") << QByteArrayList{"a\nb\n"};
-    QTest::newRow("no final line end") << QByteArray("a\r\nb") << QByteArrayList{"a", "b"};
-    QTest::newRow("CR LF CR LF at the end") << QByteArray("a\r\n\r\n") << QByteArrayList{"a", ""};
-    QTest::newRow("LF CR is a character then an end") << QByteArray("a\n\rb") << QByteArrayList{"a\n", "b"};
-    QTest::newRow("byte-order mark stays") << QByteArray("\xEF\xBB\xBFx\r\n") << QByteArrayList{"\xEF\xBB\xBFx"};
-}
-
-void TestDocumentFormat::readsLinesByTheLineRule()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(QByteArrayList, lines);
-    textio::LineReader reader(writeRaw(file));
-    QByteArrayList read;
-    while (!reader.atEnd())
-        read << reader.readLine();
-    QCOMPARE(read, lines);
 }
 
 void TestDocumentFormat::readingPastTheEndFails_data()
@@ -123,6 +95,22 @@ void TestDocumentFormat::failedWriteKeepsThePreviousFile()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"doc.txt"});
 }
 
+void TestDocumentFormat::saveThatFailsPartWayKeepsThePreviousFile()
+{
+    writeDocument(path("doc.txt"), {"old", "old", "kept"});
+    const QByteArray body = QByteArray("a line of the body\r\n").repeated(50000); // 1 MB
+    try {
+        const FileSizeLimit limit(100 * 1000);
+        QVERIFY(limit.active());
+        writeDocument(path("doc.txt"), {"new", "new", body});
+        QFAIL("the failed write went unnoticed");
+    } catch (const textio::Error &error) {
+        QVERIFY2(error.message().contains(path("doc.txt")), qPrintable(error.message()));
+    }
+    QCOMPARE(contents(path("doc.txt")), QByteArray("old\r\nold\r\nkept\r\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"doc.txt"});
+}
+
 void TestDocumentFormat::saveThenOpenGivesTheSameDocument_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -142,28 +130,6 @@ void TestDocumentFormat::saveThenOpenGivesTheSameDocument()
     QCOMPARE(document.programName, QByteArray("Program"));
     QCOMPARE(document.calcName, QByteArray("file"));
     QCOMPARE(document.body, readBack);
-}
-
-void TestDocumentFormat::codePageKeepsEveryByte()
-{
-    QByteArray all;
-    for (int byte = 0; byte < 256; ++byte)
-        all.append(char(byte));
-    const QString text = textio::decodeText(all);
-    QCOMPARE(text.size(), 256);
-    QCOMPARE(text.at(0x80), QChar(0x20AC));
-    QCOMPARE(text.at(0x81), QChar(0x81));
-    qsizetype replaced = -1;
-    QCOMPARE(textio::encodeText(text, &replaced), all);
-    QCOMPARE(replaced, 0);
-}
-
-void TestDocumentFormat::codePageCountsWhatItCannotHold()
-{
-    qsizetype replaced = 0;
-    const QString text = QStringLiteral("a\u4E2D\U0001F600é\u0080");
-    QCOMPARE(textio::encodeText(text, &replaced), QByteArray("a??\xE9?"));
-    QCOMPARE(replaced, 3);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentFormat)

@@ -32,27 +32,6 @@ struct ObservingDialogs : ScriptedDialogs
     }
 };
 
-// The name and program inside a calculator file, read back with libtifiles2.
-struct Variable
-{
-    QByteArray name;
-    QByteArray program;
-};
-
-Variable readVariable(const QString &path, CalcModel model)
-{
-    Variable variable;
-    FileContent *content = tifiles_content_create_regular(model);
-    if (tifiles_file_read_regular(qPrintable(path), content) == 0 && content->num_entries == 1) {
-        const VarEntry *entry = content->entries[0];
-        variable.name = QByteArray(entry->name);
-        // The data is the 2-byte length, then the program.
-        variable.program = QByteArray(reinterpret_cast<const char *>(entry->data) + 2, int(entry->size) - 2);
-    }
-    tifiles_content_delete_regular(content);
-    return variable;
-}
-
 } // namespace
 
 class TestCompileWindow : public QObject
@@ -155,7 +134,7 @@ void TestCompileWindow::compilesWhatWasTyped()
         {dir.filePath("story.8xp"), CALC_TI83P, Calc::Ti83Plus},
     };
     for (const auto &output : outputs) {
-        const Variable variable = readVariable(output.file, output.model);
+        const CalcVariable variable = readVariable(output.file, output.model);
         QCOMPARE(variable.name, QByteArray("STORY2"));
         const QList<QByteArray> run = runIonProgram(variable.program, output.calc);
         QCOMPARE(run, (QList<QByteArray>{"indicator off", "clear",

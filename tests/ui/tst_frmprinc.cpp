@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -224,10 +223,7 @@ void TestFrmPRinc::counterAfterCommands()
     // A file of three lines, one of which holds a lone line feed (one
     // character, not a line break): 4 + 2 + 2 + 2 + 1 = 11.
     const QString path = m_dir->filePath("count.txt");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("a\nbc\r\nde\r\nf");
-    file.close();
+    writeBytes(path, "a\nbc\r\nde\r\nf");
     m_dialogs.answer(path);
     named<QAction>(m_window.get(), "MnuImporter")->trigger();
     QCOMPARE(named<QLineEdit>(m_window.get(), "TxtTailleTexte")->text(), QString("11"));
@@ -380,10 +376,7 @@ void TestFrmPRinc::openShowsTheFileAndKeepsLoneLineFeeds()
     lines[4] = "five\nstill five";
     content += lines.join("\r\n").toLatin1();
     const QString path = m_dir->filePath("story.txt");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    writeBytes(path, content);
     m_dialogs.answer(path);
     named<QAction>(m_window.get(), "MunOuvrir")->trigger();
 
@@ -397,8 +390,7 @@ void TestFrmPRinc::openShowsTheFileAndKeepsLoneLineFeeds()
     // Saved back, the body is byte for byte what was read.
     named<QAction>(m_window.get(), "MnuEnregistrer")->trigger();
     QCOMPARE(m_dialogs.requests.size(), 1); // the document file is known: no Save As
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), "A program name too l\r\nfilename\r\n" + content.mid(36) + "\r\n");
+    QCOMPARE(readBytes(path), "A program name too l\r\nfilename\r\n" + content.mid(36) + "\r\n");
 }
 
 void TestFrmPRinc::saveFailureLeavesTheWindowUsable()
@@ -430,10 +422,7 @@ void TestFrmPRinc::busyStateAtTheYield()
 {
     QFETCH(QString, command);
     const QString path = m_dir->filePath("busy.txt");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("P\r\nc\r\n") + QByteArray("line\r\n").repeated(30));
-    file.close();
+    writeBytes(path, QByteArray("P\r\nc\r\n") + QByteArray("line\r\n").repeated(30));
     m_dialogs.answer(path);
 
     // The timer fires inside the command's first yield.
@@ -461,10 +450,7 @@ void TestFrmPRinc::busyStateAtTheYield()
 void TestFrmPRinc::closingDuringALongOpenStopsIt()
 {
     const QString path = m_dir->filePath("long.txt");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("P\r\nc\r\n") + QByteArray("line\r\n").repeated(100000));
-    file.close();
+    writeBytes(path, QByteArray("P\r\nc\r\n") + QByteArray("line\r\n").repeated(100000));
     m_dialogs.answer(path);
     QTimer::singleShot(0, m_window.get(), &QWidget::close);
     named<QAction>(m_window.get(), "MunOuvrir")->trigger();
