@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 namespace calcscreen {
 
@@ -41,7 +40,7 @@ const SmallFont &smallFont();
 // Reads the text form of the font: comment lines starting with '#', then one
 // line per code, "code advance row1 ... row6" with rows of '#' and '.', or
 // "code advance -" for a code without a known shape. Every code 00-FF must
-// appear once. On a fault, returns nothing and says why in `error`.
-std::optional<SmallFont> parseSmallFont(QByteArrayView text, QString *error);
+// appear once. Throws textio::Error saying what is wrong, and where.
+SmallFont parseSmallFont(QByteArrayView text);
 
 } // namespace calcscreen

@@ -1,5 +1,6 @@
 #include "programfolder.h"
 
+#include "textio/error.h"
 #include "textio/textfiles.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ bool isCurrent(const QString &source, const QString &entry)
 
 // Puts a link to `source` (or a copy of it) at `entry`, replacing whatever
 // was there in one rename, so a compile never sees a half-written file.
-QString replaceEntry(const QString &source, const QString &entry)
+void replaceEntry(const QString &source, const QString &entry)
 {
     namespace fs = std::filesystem;
     const fs::path target = QFileInfo(source).absoluteFilePath().toStdString();
@@ -53,18 +54,17 @@ QString replaceEntry(const QString &source, const QString &entry)
         QFile::remove(QString::fromStdString(fresh.string()));
         QFile in(source);
         if (!in.copy(QString::fromStdString(fresh.string())))
-            return QStringLiteral("Cannot copy \"%1\" into \"%2\": %3")
-                .arg(source, QFileInfo(entry).path(), in.errorString());
+            throw textio::Error(QStringLiteral("Cannot copy \"%1\" into \"%2\": %3")
+                                    .arg(source, QFileInfo(entry).path(), in.errorString()));
         QFile::setPermissions(QString::fromStdString(fresh.string()), QFile::permissions(source));
     }
     std::error_code renameError;
     fs::rename(fresh, entry.toStdString(), renameError);
     if (renameError) {
         fs::remove(fresh, ignored);
-        return QStringLiteral("Cannot write \"%1\": %2")
-            .arg(entry, QString::fromLocal8Bit(renameError.message().c_str()));
+        throw textio::Error(textio::describe(QStringLiteral("write"), entry,
+                                             QString::fromLocal8Bit(renameError.message().c_str())));
     }
-    return {};
 }
 
 } // namespace
@@ -92,23 +92,20 @@ bool canWriteIn(const QString &folder)
     return probe.open();
 }
 
-QString prepareProgramFolder(const QString &from, const QString &to)
+void prepareProgramFolder(const QString &from, const QString &to)
 {
     if (!QDir().mkpath(to))
-        return QStringLiteral("Cannot create the program folder \"%1\".").arg(to);
+        throw textio::Error(QStringLiteral("Cannot create the program folder \"%1\".").arg(to));
     for (const QString &name : programFolderFiles()) {
         const QString source = textio::joinPath(from, name);
         const QString entry = textio::joinPath(to, name);
         if (!QFileInfo(source).isFile())
-            return QStringLiteral("\"%1\" is missing, so the program folder \"%2\" cannot be prepared.")
-                .arg(source, to);
+            throw textio::Error(QStringLiteral("\"%1\" is missing, so the program folder \"%2\" cannot be prepared.")
+                                    .arg(source, to));
         if (isCurrent(source, entry))
             continue;
-        const QString problem = replaceEntry(source, entry);
-        if (!problem.isEmpty())
-            return problem;
+        replaceEntry(source, entry);
     }
-    return {};
 }
 
 ProgramFolder findProgramFolder(const ProgramFolderLookup &lookup)
@@ -126,11 +123,16 @@ ProgramFolder findProgramFolder(const ProgramFolderLookup &lookup)
     }
     found.folder = lookup.userFolder;
     found.perUser = true;
-    found.problem = prepareProgramFolder(found.assembler, lookup.userFolder);
+    try {
+        prepareProgramFolder(found.assembler, lookup.userFolder);
+    } catch (const textio::Error &error) {
+        found.problem = error.message();
+    }
     return found;
 }
 
-QString keepProgramFolderCurrent(const ProgramFolder &programFolder)
+void keepProgramFolderCurrent(const ProgramFolder &programFolder)
 {
-    return programFolder.perUser ? prepareProgramFolder(programFolder.assembler, programFolder.folder) : QString();
+    if (programFolder.perUser)
+        prepareProgramFolder(programFolder.assembler, programFolder.folder);
 }

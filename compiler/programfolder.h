@@ -42,13 +42,13 @@ ProgramFolderLookup programFolderLookup();
 ProgramFolder findProgramFolder(const ProgramFolderLookup &lookup);
 
 // Puts the user's program folder right again before a compile, when it is
-// the one in use. Returns the problem, or an empty text.
-QString keepProgramFolderCurrent(const ProgramFolder &programFolder);
+// the one in use. Throws textio::Error with the problem.
+void keepProgramFolderCurrent(const ProgramFolder &programFolder);
 
 // Whether a file can be created in `folder` (tried, not guessed from the
 // permission bits: root, read-only mounts and ACLs all count).
 bool canWriteIn(const QString &folder);
 
 // Makes `to` hold the program folder files of `from`, as links or copies;
-// leaves up-to-date entries alone. Returns the problem, or an empty text.
-QString prepareProgramFolder(const QString &from, const QString &to);
+// leaves up-to-date entries alone. Throws textio::Error with the problem.
+void prepareProgramFolder(const QString &from, const QString &to);

@@ -7,6 +7,7 @@
 #include "qtplatform.h"
 #include "recentfiles.h"
 #include "twips.h"
+#include "textio/error.h"
 #include "zizaicon.h"
 
 #include <QAction>
@@ -318,9 +319,10 @@ void FrmPRinc::openFile(const QString &path)
 
 void FrmPRinc::compile()
 {
-    const QString problem = keepProgramFolderCurrent(m_programFolder);
-    if (!problem.isEmpty()) {
-        m_messages->showError(QStringLiteral("Compile for ion"), problem);
+    try {
+        keepProgramFolderCurrent(m_programFolder);
+    } catch (const textio::Error &problem) {
+        m_messages->showError(QStringLiteral("Compile for ion"), problem.message());
         return;
     }
     CompileCommand command(*m_commands, {documentFields(), busyState(), *m_messages, *this, *m_script, *m_clock},

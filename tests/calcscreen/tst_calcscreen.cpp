@@ -5,6 +5,7 @@
 #include "calcscreen/lcdscreen.h"
 #include "calcscreen/smallfont.h"
 #include "calcdata.h"
+#include "textio/error.h"
 
 #include <QTest>
 
@@ -182,9 +183,12 @@ void TestCalcScreen::badFontTextIsRefused()
     for (QByteArray &line : lines)
         if (line.startsWith("41 "))
             line = change;
-    QString why;
-    QVERIFY(!parseSmallFont(lines.join('\n'), &why));
-    QVERIFY2(why.contains(error), qPrintable(why));
+    try {
+        parseSmallFont(lines.join('\n'));
+        QFAIL("the bad font was taken");
+    } catch (const textio::Error &why) {
+        QVERIFY2(why.message().contains(error), qPrintable(why.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCalcScreen)

@@ -2,6 +2,7 @@
 
 #include "compiler/programfolder.h"
 #include "testfiles.h"
+#include "textio/error.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,14 +67,14 @@ void TstProgramFolder::userFolderMirrorsTheInstalledFiles()
     const QString installed = top.filePath(QStringLiteral("libexec/ziza"));
     const QString user = top.filePath(QStringLiteral("data/ziza/program"));
     makeAssemblerFolder(installed);
-    QCOMPARE(prepareProgramFolder(installed, user), QString());
+    prepareProgramFolder(installed, user);
     for (const QString &name : programFolderFiles()) {
         QCOMPARE(readBytes(user + u'/' + name), readBytes(installed + u'/' + name));
         QVERIFY2(QFileInfo(user + u'/' + name).isSymLink(), qPrintable(name));
     }
     // An upgrade of the installed files shows through at once.
     makeAssemblerFolder(installed, "2");
-    QCOMPARE(prepareProgramFolder(installed, user), QString());
+    prepareProgramFolder(installed, user);
     QCOMPARE(readBytes(user + QStringLiteral("/ion.inc")), QByteArray("ion.inc version 2"));
 }
 
@@ -92,7 +93,7 @@ void TstProgramFolder::staleEntriesArePutRight()
     QVERIFY(QFile::link(former + QStringLiteral("/ion.inc"), user + QStringLiteral("/ion.inc")));
     writeBytes(user + QStringLiteral("/tmp.z80"), "a compile's source");
 
-    QCOMPARE(prepareProgramFolder(installed, user), QString());
+    prepareProgramFolder(installed, user);
     for (const QString &name : programFolderFiles())
         QCOMPARE(readBytes(user + u'/' + name), name.toUtf8() + " version new");
     QCOMPARE(readBytes(user + QStringLiteral("/tmp.z80")), QByteArray("a compile's source"));
@@ -105,9 +106,14 @@ void TstProgramFolder::missingInstalledFileIsReported()
     const QString installed = top.filePath(QStringLiteral("libexec/ziza"));
     makeAssemblerFolder(installed);
     QFile::remove(installed + QStringLiteral("/ionasm"));
-    const QString problem = prepareProgramFolder(installed, top.filePath(QStringLiteral("user")));
-    QVERIFY2(problem.contains(QStringLiteral("ionasm")) && problem.contains(QStringLiteral("missing")),
-             qPrintable(problem));
+    try {
+        prepareProgramFolder(installed, top.filePath(QStringLiteral("user")));
+        QFAIL("the missing file went unnoticed");
+    } catch (const textio::Error &error) {
+        const QString problem = error.message();
+        QVERIFY2(problem.contains(QStringLiteral("ionasm")) && problem.contains(QStringLiteral("missing")),
+                 qPrintable(problem));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstProgramFolder)
