@@ -51,6 +51,9 @@ public:
 
     void showScreenCount(int nbEcrans) override { screens = nbEcrans; }
     void showProgramSize(qint64 bytes) override { programSize = bytes; }
+    void showWrittenFiles(const QList<WrittenFile> &files) override { written = files; }
+
+    QList<WrittenFile> written;
 
 private:
     QString m_programName = QStringLiteral("Notitle");
@@ -65,9 +68,12 @@ public:
     void pause(double) override {}
 };
 
-QString describeOutput(const QString &path)
+QString describeOutputs(const QList<WrittenFile> &files)
 {
-    return QStringLiteral("%1 (%2 bytes)").arg(path).arg(QFileInfo(path).size());
+    QStringList described;
+    for (const WrittenFile &file : files)
+        described << QStringLiteral("%1 (%2 bytes)").arg(file.path).arg(file.bytes);
+    return described.join(QStringLiteral(" and "));
 }
 
 } // namespace
@@ -103,27 +109,28 @@ BatchResult BatchCompiler::compile(const QString &documentPath)
     if (host.errors.isEmpty() && documents.cheminFichier().isEmpty())
         host.errors.append(QStringLiteral("\"%1\" was not opened.").arg(documentPath));
     if (host.errors.isEmpty()) {
-        if (!m_outFolder.isEmpty())
-            documents.setInitDir(m_outFolder);
         QtScriptProcess script(kScriptPollMs);
         NoRestClock clock;
         CompileCommand command(documents, {host, host, host, host, script, clock}, m_programFolder, timing());
         command.setCalculatorCharacters(m_calculatorCharacters);
+        command.setWorkFolder(m_outFolder);
         command.run();
     }
 
     result.errors = host.errors;
     result.warnings = host.warnings;
-    result.ok = host.errors.isEmpty() && host.programSize >= 0;
+    // A document that only one calculator can take keeps that program, but
+    // does not count as compiled.
+    result.ok = host.errors.isEmpty() && host.written.size() == 2;
     if (result.ok) {
-        const QString base = textio::joinPath(documents.initDir(), documents.titreFichier());
-        result.summary = QStringLiteral("%1: wrote %2 and %3, %4 %5")
-                             .arg(documentPath, describeOutput(base + QStringLiteral(".83p")),
-                                  describeOutput(base + QStringLiteral(".8xp")))
+        result.summary = QStringLiteral("%1: wrote %2, %3 %4")
+                             .arg(documentPath, describeOutputs(host.written))
                              .arg(host.screens)
                              .arg(host.screens == 1 ? QStringLiteral("screen") : QStringLiteral("screens"));
     } else if (result.errors.isEmpty()) {
-        result.errors.append(QStringLiteral("Nothing was compiled."));
+        result.errors.append(host.written.isEmpty()
+                                 ? QStringLiteral("Nothing was compiled.")
+                                 : QStringLiteral("Only %1 was written.").arg(describeOutputs(host.written)));
     }
     return result;
 }

@@ -10,6 +10,8 @@
 #include "textio/textfiles.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -88,6 +90,16 @@ QString characterName(uint8_t cp1252)
     return QStringLiteral("control character %1").arg(cp1252, 2, 16, QLatin1Char('0')).toUpper();
 }
 
+// Two paths to one file: the same name in the same folder, or, when both
+// exist, one file reached through links or another spelling.
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo first(a), second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
 } // namespace
 
 QString standInsMessage(const calcscreen::StandIns &standIns)
@@ -129,8 +141,12 @@ void CompileCommand::run()
             "\n\nThe field \"Name of the file (ti name)\" gives the program's name on the calculator."));
         return;
     }
+    // Nor is the document saved when the compile would overwrite it.
+    if (!m_documents.cheminFichier().isEmpty() && refuseOverwritingTheDocument())
+        return;
 
     BusyScope busy(m_platform.busy);
+    m_platform.results.showWrittenFiles({});
     m_platform.busy.yield();
     try {
         compile(calcName.toLatin1());
@@ -143,13 +159,33 @@ void CompileCommand::compile(const QByteArray &calcName)
 {
     if (m_documents.enregistrer() != DocumentCommands::SaveResult::Saved)
         return; // cancelled quietly, or the save has said what went wrong
+    // Save As may just have chosen such a name.
+    if (refuseOverwritingTheDocument())
+        return;
 
     const textio::YieldFn yield = [this] { m_platform.busy.yield(); };
-    const QString workFolder = m_documents.initDir();
+    const QString workFolder = this->workFolder();
     const int nbLignes = DecouperLignes(m_documents.cheminFichier(), workFolder, yield);
+    const QByteArray programName = textio::encodeText(m_platform.fields.programName());
+
+    // Each display line is a line of temp.ett followed by CR LF; in the
+    // program it is followed by a zero.
+    const qint64 lineFileBytes = QFileInfo(textio::joinPath(workFolder, kLineFileName)).size();
+    const TextSize size{nbLignes, lineFileBytes - nbLignes, programName.size()};
+    const CalculatorModel *calculators[2] = {&kTi83Model, &kTi83PlusModel};
+    const ProgramFit fits[2] = {fitOn(kTi83Model, size), fitOn(kTi83PlusModel, size)};
+    if (!fits[0].fits() && !fits[1].fits()) {
+        QString text = QStringLiteral("The text is too long for both calculators, so nothing was compiled.\n\n%1\n\n%2")
+                           .arg(tooLongText(kTi83Model, fits[0]), tooLongText(kTi83PlusModel, fits[1]));
+        for (const CalculatorModel *calculator : calculators)
+            text += removeOlderProgram(workFolder, *calculator);
+        fail(text);
+        return;
+    }
+
     calcscreen::StandIns standIns;
-    GenererSourceIon(workFolder, m_platform.fields.enteteModele(), textio::encodeText(m_platform.fields.programName()),
-                     nbLignes, [this](int nbEcrans) { m_platform.results.showScreenCount(nbEcrans); }, yield,
+    GenererSourceIon(workFolder, m_platform.fields.enteteModele(), programName, nbLignes,
+                     [this](int nbEcrans) { m_platform.results.showScreenCount(nbEcrans); }, yield,
                      {m_calculatorCharacters, &standIns});
 
     // The script reads the source in its own folder. Folder names are compared
@@ -160,18 +196,84 @@ void CompileCommand::compile(const QByteArray &calcName)
         textio::copyFile(textio::joinPath(workFolder, kSourceFileName), textio::joinPath(m_programFolder, kSourceFileName));
 
     wait(m_timing.waitSeconds);
-    if (!runScript())
+    const ScriptRun script = runScript();
+    if (!script.finished)
         return;
 
-    collectOutput(QStringLiteral(".83p"), calcName);
-    collectOutput(QStringLiteral(".8xp"), calcName);
-    m_platform.busy.yield();
+    const bool wroteBoth = script.wrote[0] && script.wrote[1];
+    if (!script.wrote[0] && !script.wrote[1]) {
+        QString text = script.succeeded
+            ? QStringLiteral("The assembler script did not write \"%1\", so nothing was copied. It printed:\n\n%2")
+                  .arg(scriptOutputPath(kTi83Model), lastLines(m_platform.script.output()))
+            : QStringLiteral("The assembler script failed, so nothing was copied. It printed:\n\n%1")
+                  .arg(lastLines(m_platform.script.output()));
+        for (const CalculatorModel *calculator : calculators)
+            text += removeOlderProgram(workFolder, *calculator);
+        fail(text);
+        return;
+    }
+    if (wroteBoth && !script.succeeded) {
+        fail(QStringLiteral("The assembler script failed, so nothing was copied. It printed:\n\n%1")
+                 .arg(lastLines(m_platform.script.output())));
+        return;
+    }
 
-    const QString ti83File = textio::joinPath(workFolder, m_documents.titreFichier() + QStringLiteral(".83p"));
-    m_platform.results.showProgramSize(QFileInfo(ti83File).size());
+    QList<WrittenFile> written;
+    for (int i = 0; i < 2; ++i) {
+        if (script.wrote[i])
+            written << collectOutput(workFolder, *calculators[i], calcName);
+    }
+    m_platform.busy.yield();
+    if (script.wrote[0])
+        m_platform.results.showProgramSize(QFileInfo(programPath(workFolder, kTi83Model)).size());
+    m_platform.results.showWrittenFiles(written);
     // Only worth a word when the calculator shows something else than typed.
-    if (standIns.count > 0)
-        m_platform.messages.showWarning(kTitle, standInsMessage(standIns));
+    const QString standInsNote = standIns.count > 0 ? QStringLiteral("\n\n") + standInsMessage(standIns) : QString();
+    if (wroteBoth) {
+        if (!standInsNote.isEmpty())
+            m_platform.messages.showWarning(kTitle, standInsNote.mid(2));
+        return;
+    }
+
+    // One calculator could not take the text: the other one's program is
+    // worth having all the same.
+    const int made = script.wrote[0] ? 0 : 1;
+    const int missing = 1 - made;
+    const QString why = fits[missing].fits()
+        ? QStringLiteral("The assembler could not make the %1 program. It printed:\n\n%2")
+              .arg(calculators[missing]->name, lastLines(m_platform.script.output()))
+        : tooLongText(*calculators[missing], fits[missing]);
+    m_platform.messages.showWarning(
+        kTitle, QStringLiteral("%1\n\nThe %2 program was written: \"%3\".%4%5")
+                    .arg(why, calculators[made]->name, written.constFirst().path,
+                         removeOlderProgram(workFolder, *calculators[missing]), standInsNote));
+}
+
+QString CompileCommand::workFolder() const
+{
+    return m_workFolder.isEmpty() ? QFileInfo(m_documents.cheminFichier()).absolutePath() : m_workFolder;
+}
+
+// The document must not be one of the files that the compile writes: it
+// would be emptied, or replaced by the source or by a program.
+bool CompileCommand::refuseOverwritingTheDocument()
+{
+    const QString document = m_documents.cheminFichier();
+    const QString workFolder = this->workFolder();
+    QStringList targets{textio::joinPath(workFolder, kLineFileName), textio::joinPath(workFolder, kSourceFileName),
+                        programPath(workFolder, kTi83Model), programPath(workFolder, kTi83PlusModel),
+                        textio::joinPath(m_programFolder, kSourceFileName), scriptOutputPath(kTi83Model),
+                        scriptOutputPath(kTi83PlusModel)};
+    for (const QString &target : targets) {
+        if (sameFile(document, target)) {
+            fail(QStringLiteral("The document \"%1\" has the name of a file that the compile writes, so "
+                                "compiling would overwrite it. Nothing was written.\n\nSave the document "
+                                "under another name (File, Save as), then compile again.")
+                     .arg(document));
+            return true;
+        }
+    }
+    return false;
 }
 
 // Waits while the window keeps repainting; a monotonic clock keeps a change
@@ -187,17 +289,15 @@ void CompileCommand::wait(double seconds)
     }
 }
 
-bool CompileCommand::runScript()
+CompileCommand::ScriptRun CompileCommand::runScript()
 {
+    ScriptRun run;
     const QString script = textio::joinPath(m_programFolder, kScriptName);
     if (!QFileInfo::exists(script)) {
         fail(QStringLiteral("The assembler script \"%1\" is missing.").arg(script));
-        return false;
+        return run;
     }
-    const QString outputs[] = {
-        textio::joinPath(m_programFolder, kScriptArgument + QStringLiteral(".83p")),
-        textio::joinPath(m_programFolder, kScriptArgument + QStringLiteral(".8xp")),
-    };
+    const QString outputs[] = {scriptOutputPath(kTi83Model), scriptOutputPath(kTi83PlusModel)};
     const FileStamp before[] = {FileStamp::of(outputs[0]), FileStamp::of(outputs[1])};
 
     m_platform.script.start(script, {kScriptArgument});
@@ -216,29 +316,32 @@ bool CompileCommand::runScript()
                             "Nothing was copied. It printed:\n\n%2")
                  .arg(m_timing.waitSeconds + m_timing.scriptLimitSeconds)
                  .arg(lastLines(m_platform.script.output())));
-        return false;
+        return run;
     }
-    if (!m_platform.script.succeeded()) {
-        fail(QStringLiteral("The assembler script failed, so nothing was copied. It printed:\n\n%1")
-                 .arg(lastLines(m_platform.script.output())));
-        return false;
-    }
-    for (int i = 0; i < 2; ++i) {
-        if (!QFileInfo::exists(outputs[i]) || FileStamp::of(outputs[i]) == before[i]) {
-            fail(QStringLiteral("The assembler script did not write \"%1\", so nothing was copied. It printed:\n\n%2")
-                     .arg(outputs[i], lastLines(m_platform.script.output())));
-            return false;
-        }
-    }
-    return true;
+    run.finished = true;
+    run.succeeded = m_platform.script.succeeded();
+    for (int i = 0; i < 2; ++i)
+        run.wrote[i] = QFileInfo::exists(outputs[i]) && !(FileStamp::of(outputs[i]) == before[i]);
+    return run;
 }
 
-// Copies tmp.83p or tmp.8xp into the work folder under the document's base
-// name, with the calculator name as the program's name inside.
-void CompileCommand::collectOutput(const QString &suffix, const QByteArray &calcName)
+QString CompileCommand::scriptOutputPath(const CalculatorModel &calculator) const
 {
-    const QString from = textio::joinPath(m_programFolder, kScriptArgument + suffix);
-    const QString to = textio::joinPath(m_documents.initDir(), m_documents.titreFichier() + suffix);
+    return textio::joinPath(m_programFolder, kScriptArgument + u'.' + calculator.extension);
+}
+
+QString CompileCommand::programPath(const QString &workFolder, const CalculatorModel &calculator) const
+{
+    return textio::joinPath(workFolder, m_documents.titreFichier() + u'.' + calculator.extension);
+}
+
+// Copies tmp.83p or tmp.8xp next to the document under the document's base
+// name, with the calculator name as the program's name inside.
+WrittenFile CompileCommand::collectOutput(const QString &workFolder, const CalculatorModel &calculator,
+                                          const QByteArray &calcName)
+{
+    const QString from = scriptOutputPath(calculator);
+    const QString to = programPath(workFolder, calculator);
     QByteArray program = textio::readWholeFile(from);
     try {
         renameProgramVariable(program, calcName);
@@ -246,6 +349,23 @@ void CompileCommand::collectOutput(const QString &suffix, const QByteArray &calc
         throw textio::Error(QStringLiteral("\"%1\" is not a usable program file: %2.").arg(from, reason.message()));
     }
     textio::writeWholeFile(to, program);
+    return {to, program.size()};
+}
+
+// A program of an earlier compile no longer matches the text, and could be
+// sent to the calculator by mistake. Returns what to tell the user.
+QString CompileCommand::removeOlderProgram(const QString &workFolder, const CalculatorModel &calculator)
+{
+    QFile older(programPath(workFolder, calculator));
+    if (!older.exists())
+        return {};
+    if (older.remove()) {
+        return QStringLiteral("\n\nThe older \"%1\" was removed: it no longer matches the text.")
+            .arg(older.fileName());
+    }
+    return QStringLiteral("\n\nThe older \"%1\" no longer matches the text but could not be removed (%2): "
+                          "do not send it to the calculator.")
+        .arg(older.fileName(), older.errorString());
 }
 
 void CompileCommand::fail(const QString &text)

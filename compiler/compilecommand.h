@@ -1,9 +1,18 @@
 #pragma once
 
 #include "compileplatform.h"
+#include "programsize.h"
 #include "document/commandhost.h"
 
+#include <QList>
+
 class DocumentCommands;
+
+struct WrittenFile
+{
+    QString path;
+    qint64 bytes = 0;
+};
 
 // Where the compile command shows its results.
 class CompileResults
@@ -12,6 +21,10 @@ public:
     virtual ~CompileResults() = default;
     virtual void showScreenCount(int nbEcrans) = 0;    // TxtNbEcran
     virtual void showProgramSize(qint64 bytes) = 0;    // txtTailleFichier
+    // The program files this compile wrote; none when it wrote none. Each
+    // compile starts by showing none, so an older result never passes for
+    // this one's.
+    virtual void showWrittenFiles(const QList<WrittenFile> &files) = 0;
 };
 
 struct CompileTiming
@@ -25,8 +38,15 @@ inline const QString kScriptArgument = QStringLiteral("tmp");
 
 // The compile command: saves the document, cuts its body into display lines,
 // writes the Ion source, has asm.bat assemble it in the program folder and
-// copies the two program files into the work folder under the document's
-// base name, with the calculator name inside.
+// copies the two program files next to the document, under the document's
+// base name, with the calculator name inside. Everything it writes besides
+// the script's own files goes into the document's folder: temp.ett, tmp.z80
+// and the two programs.
+//
+// A text that neither calculator can take is refused before the script
+// runs; when only one calculator can take it, that one's program is still
+// copied. A calculator whose program this compile could not write loses the
+// older program beside the document, which no longer matches the text.
 class CompileCommand
 {
 public:
@@ -47,19 +67,37 @@ public:
     // characters (on by default) or the document's bytes as they are.
     void setCalculatorCharacters(bool on) { m_calculatorCharacters = on; }
 
+    // Where temp.ett, tmp.z80 and the programs go instead of next to the
+    // document (the command line's --out); empty: next to the document.
+    void setWorkFolder(const QString &folder) { m_workFolder = folder; }
+
     void run(); // MunCompillerIon
 
 private:
+    struct ScriptRun
+    {
+        bool finished = false;   // ran to its end, by itself
+        bool succeeded = false;  // and exited with status 0
+        bool wrote[2] = {};      // tmp.83p, tmp.8xp written by this run
+    };
+
     void compile(const QByteArray &calcName);
+    QString workFolder() const;
+    bool refuseOverwritingTheDocument();
     void wait(double seconds);
-    bool runScript();
-    void collectOutput(const QString &suffix, const QByteArray &calcName);
+    ScriptRun runScript();
+    QString scriptOutputPath(const CalculatorModel &calculator) const;
+    QString programPath(const QString &workFolder, const CalculatorModel &calculator) const;
+    WrittenFile collectOutput(const QString &workFolder, const CalculatorModel &calculator,
+                              const QByteArray &calcName);
+    QString removeOlderProgram(const QString &workFolder, const CalculatorModel &calculator);
     void fail(const QString &text);
 
     DocumentCommands &m_documents;
     Platform m_platform;
     QString m_programFolder;
     CompileTiming m_timing;
+    QString m_workFolder;
     bool m_calculatorCharacters = true;
 };
 

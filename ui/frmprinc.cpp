@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMoveEvent>
 #include <QShowEvent>
 #include <QFontDatabase>
@@ -145,6 +147,13 @@ void FrmPRinc::createControls()
     place(Label3, "Label3", 3240, 2520, 2055, 255);
     txtTailleFichier = resultField(client);
     place(txtTailleFichier, "txtTailleFichier", 3240, 2760, 2055, 285);
+
+    // Below the fields, without a box to click away: what the last compile
+    // wrote. Selectable, so a folder can be copied.
+    lblEtat = new QLabel;
+    lblEtat->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblEtat->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    place(lblEtat, "lblEtat", 3240, 3120, 2055, 1575);
 
     // The Ion header template lives in a box that is never shown and never
     // takes the focus; the compile command reads it through enteteModele(),
@@ -338,6 +347,25 @@ void FrmPRinc::showScreenCount(int nbEcrans)
 void FrmPRinc::showProgramSize(qint64 bytes)
 {
     txtTailleFichier->setText(QString::number(bytes));
+}
+
+void FrmPRinc::showWrittenFiles(const QList<WrittenFile> &files)
+{
+    if (files.isEmpty()) {
+        lblEtat->clear();
+        lblEtat->setToolTip(QString());
+        return;
+    }
+    // The programs go next to the document: one folder, shown shortened in
+    // the middle when it is too wide, whole in the tooltip.
+    const QString folder = QDir::toNativeSeparators(QFileInfo(files.constFirst().path).absolutePath());
+    QStringList lines{QStringLiteral("Written in"),
+                      lblEtat->fontMetrics().elidedText(folder, Qt::ElideMiddle, lblEtat->width())};
+    for (const WrittenFile &file : files)
+        lines << QStringLiteral("%1: %2 bytes").arg(QFileInfo(file.path).fileName()).arg(file.bytes);
+    lblEtat->setText(lines.join(u'\n'));
+    lines[1] = folder;
+    lblEtat->setToolTip(lines.join(u'\n'));
 }
 
 void FrmPRinc::MunAproposde_Click()

@@ -67,6 +67,7 @@ private:
     QLineEdit *TxtNbEcran;
     QLineEdit *TxtTailleTexte;
     QLineEdit *txtTailleFichier;
+    QLabel *lblEtat; // which program files the last compile wrote, and where
     QPlainTextEdit *txtHead;
 
     QMenu *MnuFichier;
@@ -115,6 +116,7 @@ private:
     // CompileResults
     void showScreenCount(int nbEcrans) override;
     void showProgramSize(qint64 bytes) override;
+    void showWrittenFiles(const QList<WrittenFile> &files) override;
 
     // BusyState; the calls nest.
     void disableWindow() override;

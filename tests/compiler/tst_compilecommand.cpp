@@ -19,8 +19,15 @@ namespace {
 struct Results : CompileResults
 {
     QString screens, size;
+    QStringList written; // "path bytes", as last shown
     void showScreenCount(int n) override { screens = QString::number(n); }
     void showProgramSize(qint64 bytes) override { size = QString::number(bytes); }
+    void showWrittenFiles(const QList<WrittenFile> &files) override
+    {
+        written.clear();
+        for (const WrittenFile &file : files)
+            written << QStringLiteral("%1 %2").arg(file.path).arg(file.bytes);
+    }
 };
 
 // A clock that moves only when the command rests.
@@ -55,6 +62,12 @@ private slots:
     void waitsTwoSecondsOnTheClockWhileYielding();
     void stringsHoldCalculatorCharactersWhenAsked_data();
     void stringsHoldCalculatorCharactersWhenAsked();
+    void outputsGoNextToTheDocument();
+    void oneCalculatorCannotTakeTheText_data();
+    void oneCalculatorCannotTakeTheText();
+    void refusesATextNeitherCalculatorCanTake();
+    void refusesToOverwriteTheDocument_data();
+    void refusesToOverwriteTheDocument();
 
 private:
     // Puts a stand-in asm.bat into the program folder: it runs `body` in
@@ -184,7 +197,6 @@ void TestCompileCommand::failuresShowAMessageAndCopyNothing_data()
     QTest::newRow("script fails") << QByteArray("echo 'tmp.z80:17: unknown instruction' >&2; exit 1") << 5.0
                                   << "tmp.z80:17: unknown instruction";
     QTest::newRow("stale outputs") << QByteArray("echo done") << 5.0 << "did not write";
-    QTest::newRow("only one output") << QByteArray("cp good.83p tmp.83p") << 5.0 << "tmp.8xp\", so nothing";
     QTest::newRow("script never ends") << QByteArray("echo working; sleep 30") << 0.3 << "working";
 }
 
@@ -321,6 +333,140 @@ void TestCompileCommand::stringsHoldCalculatorCharactersWhenAsked()
     const QByteArray bodyBytes = textio::encodeText(body).replace("\n", "\r\n") + "\r\n";
     QCOMPARE(readBytes(m_workDir->filePath("story.txt")), textio::encodeText(program) + "\r\nstory\r\n" + bodyBytes);
     QCOMPARE(readBytes(m_workDir->filePath("temp.ett")), bodyBytes);
+}
+
+void TestCompileCommand::outputsGoNextToTheDocument()
+{
+    // The dialogs start in one folder, the document is saved in another:
+    // everything the compile writes goes next to the document.
+    const QString dialogs = m_workDir->filePath("last open");
+    const QString documents = m_workDir->filePath("documents");
+    QVERIFY(QDir().mkpath(dialogs) && QDir().mkpath(documents));
+    m_dialogs.answer(QDir(documents).filePath("story.txt"));
+    m_documents->setInitDir(dialogs);
+    SteadyClock clock;
+    CompileCommand(*m_documents, {m_fields, m_busy, m_messages, m_results, m_script, clock}, m_programFolder,
+                   {0.05, 5.0}).run();
+
+    QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
+    QCOMPARE(QDir(documents).entryList(QDir::Files),
+             QStringList({"story.83p", "story.8xp", "story.txt", "temp.ett", "tmp.z80"}));
+    QCOMPARE(QDir(dialogs).entryList(QDir::Files), QStringList());
+    QCOMPARE(m_documents->initDir(), dialogs);
+    const qint64 size83 = programFile(false, "STORY", "\xC9").size();
+    QCOMPARE(m_results.size, QString::number(size83));
+    QCOMPARE(m_results.written, QStringList({QStringLiteral("%1/story.83p %2").arg(documents).arg(size83),
+                                             QStringLiteral("%1/story.8xp %2").arg(documents)
+                                                 .arg(programFile(true, "STORY", "\xC9\xC9").size())}));
+}
+
+// Lines of 15 characters, as many as `count`.
+static QString linesOf15(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("line %1").arg(i, 10, 10, QLatin1Char('.'));
+    return lines.join(u'\n');
+}
+
+void TestCompileCommand::oneCalculatorCannotTakeTheText_data()
+{
+    QTest::addColumn<int>("lines");          // of 15 characters
+    QTest::addColumn<QStringList>("said");   // each must be in the warning
+    // 800 lines: code past $C000 on the TI-83 Plus, fine on the TI-83.
+    QTest::newRow("too long for the TI-83 Plus")
+        << 800 << QStringList{"too long for the TI-83 Plus", "past address $C000", "Cut about 103 display lines",
+                              "The TI-83 program was written", "story.83p", "older", "story.8xp\" was removed"};
+    QTest::newRow("short text, the script's own reason")
+        << 3 << QStringList{"could not make the TI-83 Plus program", "no room for you", "story.83p", "was removed"};
+}
+
+void TestCompileCommand::oneCalculatorCannotTakeTheText()
+{
+    QFETCH(int, lines);
+    QFETCH(QStringList, said);
+    // The real assembler writes what it can and exits 1.
+    installScript("cp good.83p tmp.83p; echo 'no room for you' >&2; exit 1");
+    writeBytes(m_workDir->filePath("story.8xp"), "from an earlier, shorter text");
+    m_fields.text = linesOf15(lines);
+
+    compile(m_workDir->path());
+
+    QCOMPARE(m_messages.errors, QStringList());
+    QCOMPARE(m_messages.warnings.size(), 1);
+    for (const QString &part : said)
+        QVERIFY2(m_messages.warnings.first().contains(part), qPrintable(m_messages.warnings.first()));
+    QCOMPARE(readBytes(m_workDir->filePath("story.83p")), programFile(false, "STORY", "\xC9"));
+    QVERIFY(!QFileInfo::exists(m_workDir->filePath("story.8xp")));
+    QCOMPARE(m_results.size, QString::number(programFile(false, "STORY", "\xC9").size()));
+    QCOMPARE(m_results.written.size(), 1);
+    QVERIFY(m_results.written.first().startsWith(m_workDir->filePath("story.83p ")));
+    QCOMPARE(m_fields.text, linesOf15(lines));
+    QCOMPARE(m_busy.disabled, 0);
+}
+
+void TestCompileCommand::refusesATextNeitherCalculatorCanTake()
+{
+    // 1200 full display lines: too much memory for either calculator.
+    installScript("touch SCRIPT_RAN; cp good.83p tmp.83p && cp good.8xp tmp.8xp");
+    m_fields.text = QString(1200 * 23, u'x');
+    writeBytes(m_workDir->filePath("story.83p"), "older");
+    writeBytes(m_workDir->filePath("story.8xp"), "older");
+
+    compile(m_workDir->path());
+
+    QCOMPARE(m_messages.errors.size(), 1);
+    const QString message = m_messages.errors.first();
+    for (const char *part : {"too long for both calculators", "too long for the TI-83:",
+                             "more than the 27000 bytes of free memory of a TI-83",
+                             "too long for the TI-83 Plus:", "Cut about", "story.83p\" was removed",
+                             "story.8xp\" was removed"})
+        QVERIFY2(message.contains(QLatin1String(part)), qPrintable(message));
+    QVERIFY(!QFileInfo::exists(m_programDir->filePath("SCRIPT_RAN")));
+    QVERIFY(!QFileInfo::exists(m_workDir->filePath("story.83p")));
+    QVERIFY(!QFileInfo::exists(m_workDir->filePath("story.8xp")));
+    QCOMPARE(m_results.written, QStringList());
+    QCOMPARE(m_busy.disabled, 0);
+}
+
+void TestCompileCommand::refusesToOverwriteTheDocument_data()
+{
+    QTest::addColumn<bool>("inProgramFolder");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the line file") << false << "temp.ett";
+    QTest::newRow("the source") << false << "tmp.z80";
+    QTest::newRow("its own TI-83 program") << false << "story.83p";
+    QTest::newRow("its own TI-83 Plus program") << false << "story.8xp";
+    QTest::newRow("the script's output") << true << "tmp.8xp";
+}
+
+void TestCompileCommand::refusesToOverwriteTheDocument()
+{
+    QFETCH(bool, inProgramFolder);
+    QFETCH(QString, name);
+    const QDir folder(inProgramFolder ? m_programFolder : m_workDir->path());
+    const QString document = folder.filePath(name);
+    m_dialogs.answer(document);
+    QCOMPARE(m_documents->enregistrerSous(), DocumentCommands::SaveResult::Saved);
+    const QByteArray saved = readBytes(document);
+    const QStringList before = folder.entryList(QDir::Files);
+    m_fields.text = QStringLiteral("changed since");
+    m_busy = RecordingBusy();
+
+    compile(m_workDir->path());
+
+    QCOMPARE(m_messages.errors.size(), 1);
+    QVERIFY2(m_messages.errors.first().contains("under another name"), qPrintable(m_messages.errors.first()));
+    QCOMPARE(readBytes(document), saved);
+    QCOMPARE(folder.entryList(QDir::Files), before);
+    QVERIFY(!m_busy.everDisabled);
+
+    // A new document saved under such a name is refused right after Save As.
+    m_documents->nouveau();
+    m_messages = RecordingMessages();
+    QVERIFY(QFile::remove(document));
+    compile(m_workDir->path()); // answers story.txt: a name of its own
+    QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestCompileCommand)

@@ -98,7 +98,8 @@ void TestCommandLine::compileEachDocument_data()
 
     const QStringList both{QStringLiteral("story.83p"), QStringLiteral("story.8xp")};
     QTest::newRow("ordinary") << "ordinary" << 0 << QString() << both;
-    QTest::newRow("too long for the TI-83 Plus") << "long" << 1 << "TI-83 Plus" << QStringList();
+    // The TI-83 program is still written, but the document does not count as compiled.
+    QTest::newRow("too long for the TI-83 Plus") << "long" << 1 << "TI-83 Plus" << QStringList{"story.83p"};
     QTest::newRow("invalid calculator name") << "name" << 1 << "calculator" << QStringList();
     QTest::newRow("missing file") << "missing" << 1 << "Cannot" << QStringList();
     QTest::newRow("a folder, not a file") << "folder" << 1 << "Cannot" << QStringList();

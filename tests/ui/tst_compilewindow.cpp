@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -48,6 +49,8 @@ private slots:
     void compilesWhatWasTyped();
     void failuresKeepTheWindowAndItsText_data();
     void failuresKeepTheWindowAndItsText();
+    void programsGoNextToANewDocument();
+    void textTooLongForTheTi83Plus();
 
 private:
     // Makes `folder` the work folder as the user does: imports a file from
@@ -95,10 +98,10 @@ void TestCompileWindow::init()
 
 void TestCompileWindow::compilesWhatWasTyped_data()
 {
-    QTest::addColumn<bool>("otherWorkFolder");
+    QTest::addColumn<bool>("otherWorkFolder"); // the document's folder
     QTest::addColumn<bool>("slowScript");
-    QTest::newRow("work folder is the program folder") << false << false;
-    QTest::newRow("work folder elsewhere") << true << false;
+    QTest::newRow("document in the program folder") << false << false;
+    QTest::newRow("document elsewhere") << true << false;
     QTest::newRow("script slower than both waits") << false << true;
 }
 
@@ -114,7 +117,7 @@ void TestCompileWindow::compilesWhatWasTyped()
         writeScript(m_program->filePath("asm.bat"), "sleep 1\nexec ./real.bat \"$@\"");
     }
 
-    typeAndCompile(m_work->filePath("story.txt"));
+    typeAndCompile(QDir(work).filePath("story.txt"));
 
     QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
     // The save inside the compile runs with the window already busy.
@@ -192,6 +195,69 @@ void TestCompileWindow::failuresKeepTheWindowAndItsText()
     // The window still works: typing goes on.
     QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), QStringLiteral("!"));
     QCOMPARE(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->toPlainText(), QStringLiteral("Keep me!"));
+}
+
+void TestCompileWindow::programsGoNextToANewDocument()
+{
+    // The dialogs start in the folder of the last Open; the new text is
+    // saved in a third folder, and everything the compile writes goes there.
+    const QDir opened(m_work->filePath("opened")), saved(m_work->filePath("saved"));
+    QVERIFY(opened.mkpath(".") && saved.mkpath("."));
+    writeBytes(opened.filePath("old.txt"), "Old\r\nold\r\nan older text\r\n");
+    m_dialogs.answer(opened.filePath("old.txt"));
+    QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_N));
+
+    typeAndCompile(saved.filePath("story.txt"));
+
+    QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
+    // The Save As dialog started where the last Open left it.
+    QCOMPARE(m_dialogs.requests.last().initialDir, opened.path());
+    QCOMPARE(saved.entryList(QDir::Files),
+             QStringList({"story.83p", "story.8xp", "story.txt", "temp.ett", "tmp.z80"}));
+    QCOMPARE(opened.entryList(QDir::Files), QStringList{"old.txt"});
+    QCOMPARE(QDir(m_program->path()).entryList({"story.*"}), QStringList());
+    // Where they went, and their sizes, without a box to click away.
+    const QString status = named<QLabel>(m_window.get(), "lblEtat")->toolTip();
+    for (const QString &name : {QStringLiteral("story.83p"), QStringLiteral("story.8xp")})
+        QVERIFY2(status.contains(QStringLiteral("%1: %2 bytes").arg(name).arg(QFileInfo(saved.filePath(name)).size())),
+                 qPrintable(status));
+    QVERIFY2(status.contains(QDir::toNativeSeparators(saved.path())), qPrintable(status));
+    QVERIFY(!named<QLabel>(m_window.get(), "lblEtat")->text().isEmpty());
+}
+
+void TestCompileWindow::textTooLongForTheTi83Plus()
+{
+    // 800 display lines of 15 characters: the TI-83 holds them, the TI-83
+    // Plus would run code past $C000.
+    QStringList lines;
+    for (int i = 1; i <= 800; ++i)
+        lines << QStringLiteral("Line %1").arg(i).leftJustified(15, u'.');
+    const QString text = lines.join(u'\n');
+    named<QPlainTextEdit>(m_window.get(), "TxtCorps")->setPlainText(text);
+    writeBytes(m_work->filePath("story.8xp"), "from an earlier, shorter text");
+    m_dialogs.answer(m_work->filePath("story.txt"));
+    QTest::keyClick(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), Qt::Key_F9);
+
+    QCOMPARE(m_messages.errors, QStringList());
+    QCOMPARE(m_messages.warnings.size(), 1);
+    const QString message = m_messages.warnings.first();
+    for (const char *part : {"too long for the TI-83 Plus", "bytes past address $C000", "Cut about",
+                             "The TI-83 program was written", "story.8xp\" was removed"})
+        QVERIFY2(message.contains(QLatin1String(part)), qPrintable(message));
+    const QString ti83 = m_work->filePath("story.83p");
+    QCOMPARE(readVariable(ti83, CALC_TI83).name, QByteArray("NOTITLE"));
+    QVERIFY(!QFileInfo::exists(m_work->filePath("story.8xp")));
+    QCOMPARE(named<QLineEdit>(m_window.get(), "txtTailleFichier")->text(), QString::number(QFileInfo(ti83).size()));
+    QCOMPARE(named<QLineEdit>(m_window.get(), "TxtNbEcran")->text(), QStringLiteral("81"));
+    QVERIFY(named<QLabel>(m_window.get(), "lblEtat")->text().contains("story.83p"));
+    QVERIFY(!named<QLabel>(m_window.get(), "lblEtat")->text().contains("story.8xp"));
+
+    QVERIFY(m_window->isEnabled());
+    QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->toPlainText(), text);
+    QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), QStringLiteral("!"));
+    QCOMPARE(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->toPlainText().size(), text.size() + 1);
 }
 
 QTEST_MAIN(TestCompileWindow)
