@@ -2,15 +2,33 @@
 
 #include "textio/error.h"
 
+#include <QElapsedTimer>
 #include <QThread>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+// How long the script and its children get to clean up after SIGTERM.
+constexpr int kGraceMs = 1000;
+
+} // namespace
+
+QtScriptProcess::~QtScriptProcess()
+{
+    if (m_process.state() != QProcess::NotRunning)
+        kill();
+}
 
 void QtScriptProcess::start(const QString &program, const QStringList &arguments)
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
+    if (m_process.state() != QProcess::NotRunning)
+        kill();
     m_output.clear();
+    // A session of its own makes the script the leader of a process group
+    // that holds everything it starts.
+    m_process.setChildProcessModifier([] { ::setsid(); });
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setInputChannelMode(QProcess::ManagedInputChannel);
     m_process.start(program, arguments, QIODevice::ReadWrite);
@@ -24,7 +42,7 @@ bool QtScriptProcess::isRunning()
     // Polling without waiting keeps the pipe drained and the state current.
     if (m_process.state() != QProcess::NotRunning)
         m_process.waitForFinished(m_waitPerLookMs);
-    m_output += m_process.readAll();
+    keepOutput();
     return m_process.state() != QProcess::NotRunning;
 }
 
@@ -36,14 +54,36 @@ bool QtScriptProcess::succeeded()
 
 QByteArray QtScriptProcess::output()
 {
-    m_output += m_process.readAll();
+    keepOutput();
     return m_output;
 }
 
+void QtScriptProcess::keepOutput()
+{
+    m_output += m_process.readAll();
+    if (m_output.size() > kKeptOutputBytes)
+        m_output.remove(0, m_output.size() - kKeptOutputBytes);
+}
+
+// Ends the script's whole process group: SIGTERM first, so that the
+// assembler removes its temporary files, then SIGKILL for what is left.
 void QtScriptProcess::kill()
 {
-    m_process.kill();
-    m_process.waitForFinished();
+    const qint64 group = m_process.processId();
+    if (group <= 0)
+        return;
+    ::kill(pid_t(-group), SIGTERM);
+    QElapsedTimer grace;
+    grace.start();
+    m_process.waitForFinished(kGraceMs);
+    keepOutput();
+    // The leader is reaped now; the group lives on while any child does.
+    while (::kill(pid_t(-group), 0) == 0 && grace.elapsed() < kGraceMs)
+        QThread::msleep(10);
+    ::kill(pid_t(-group), SIGKILL);
+    if (m_process.state() != QProcess::NotRunning)
+        m_process.waitForFinished();
+    keepOutput();
 }
 
 void SteadyClock::pause(double seconds)

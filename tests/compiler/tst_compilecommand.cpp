@@ -68,6 +68,8 @@ private slots:
     void refusesATextNeitherCalculatorCanTake();
     void refusesToOverwriteTheDocument_data();
     void refusesToOverwriteTheDocument();
+    void keepsOnlyTheEndOfWhatTheScriptPrints();
+    void timeLimitEndsWhatTheScriptStarted();
 
 private:
     // Puts a stand-in asm.bat into the program folder: it runs `body` in
@@ -467,6 +469,47 @@ void TestCompileCommand::refusesToOverwriteTheDocument()
     QVERIFY(QFile::remove(document));
     compile(m_workDir->path()); // answers story.txt: a name of its own
     QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
+}
+
+void TestCompileCommand::keepsOnlyTheEndOfWhatTheScriptPrints()
+{
+    // 4 MB of output, then the line that says what went wrong.
+    const QString script = m_programDir->filePath("flood.sh");
+    writeScript(script, "head -c 4000000 /dev/zero | tr '\\0' x; echo; echo 'the last word'");
+    QtScriptProcess process;
+    process.start(script, {});
+    qsizetype largest = 0;
+    while (process.isRunning()) {
+        largest = qMax(largest, process.output().size());
+        QThread::msleep(5);
+    }
+    const QByteArray output = process.output();
+    QVERIFY2(qMax(largest, output.size()) <= QtScriptProcess::kKeptOutputBytes, QByteArray::number(output.size()));
+    QVERIFY(output.endsWith("x\nthe last word\n"));
+}
+
+// Whether process `pid` still runs (a zombie has ended).
+static bool stillRuns(const QByteArray &pid)
+{
+    QFile stat("/proc/" + pid.trimmed() + "/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray fields = stat.readAll();
+    return !fields.mid(fields.lastIndexOf(')') + 2, 1).startsWith('Z');
+}
+
+void TestCompileCommand::timeLimitEndsWhatTheScriptStarted()
+{
+    // The script waits on a child of its own, as asm.bat waits on the
+    // assembler and the assembler on pasmo.
+    installScript("sleep 60 & echo $! > child.pid; wait");
+    compile(m_workDir->path(), {0.05, 0.5});
+
+    QCOMPARE(m_messages.errors.size(), 1);
+    QVERIFY2(m_messages.errors.first().contains("did not finish"), qPrintable(m_messages.errors.first()));
+    const QByteArray child = readBytes(m_programDir->filePath("child.pid"));
+    QVERIFY(child.trimmed().toInt() > 0);
+    QVERIFY2(!stillRuns(child), child.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCompileCommand)
