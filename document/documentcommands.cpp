@@ -98,34 +98,50 @@ void DocumentCommands::lireFichier(Reading reading)
     m_reading = true;
     m_stopRequested = false;
     QString error;
+    bool bodyChanged = false;
     bool fullyRead = false;
     try {
-        // The chosen file becomes the document file, and the body empties,
-        // before the file is even opened: a failure leaves them so.
-        m_cheminFichier = choice->fullPath;
-        m_fields.setBody(QString());
+        // Everything that can be checked is checked before the window
+        // changes, so that the usual failures leave the document as it was:
+        // the file opens, it is a regular file, and it holds the header lines
+        // and at least one line after them.
         textio::LineReader reader(choice->fullPath);
-        // The header lines fill their fields as they are read.
+        const textio::TextFormat format = reader.detectFormat([this] { yieldOrStop(); });
+        QByteArray programName;
+        QByteArray calcName;
         if (reading == Reading::WithHeader) {
-            m_fields.setProgramName(textio::decodeText(reader.readLine()));
-            m_fields.setCalcName(textio::decodeText(reader.readLine()));
+            programName = reader.readLine();
+            calcName = reader.readLine();
+        }
+        reader.expectLine();
+        bodyChanged = true;
+        m_fields.setBody(QString());
+        if (reading == Reading::WithHeader) {
+            m_fields.setProgramName(textio::decodeText(programName, format.encoding));
+            m_fields.setCalcName(textio::decodeText(calcName, format.encoding));
         }
         // The body, shown while it loads, without its last line break.
-        readBodyIntoField(reader);
+        readBodyIntoField(reader, format.encoding);
         fullyRead = true;
     } catch (const textio::Error &failure) {
         error = failure.message();
     } catch (const ReadingStopped &) {
         // The window is closing: end quietly.
     }
-    // Only a file read to its end moves the work folder and names
-    // the compiled programs.
+    // Only a file read to its end becomes the document file, moves
+    // the work folder and names the compiled programs. A load stopped part
+    // way leaves part of that file in the body: the document then has no
+    // file, so that Save asks where to write rather than putting that part
+    // over the former document or over the file that could not be read.
     bool titleCut = true;
     if (fullyRead) {
+        m_cheminFichier = choice->fullPath;
         m_initDir = folderOf(*choice);
         titleCut = takeTitreFichierFrom(*choice);
         if (reading == Reading::WithHeader && m_onDocumentFile)
             m_onDocumentFile(choice->fullPath);
+    } else if (bodyChanged) {
+        m_cheminFichier.clear();
     }
     // Exit: the reader has closed the file; the pointer goes back.
     m_reading = false;
@@ -137,7 +153,14 @@ void DocumentCommands::lireFichier(Reading reading)
         reportShortTitle(commandTitle, *choice);
 }
 
-void DocumentCommands::readBodyIntoField(textio::LineReader &reader)
+void DocumentCommands::yieldOrStop()
+{
+    m_busy.yield();
+    if (m_stopRequested)
+        throw ReadingStopped();
+}
+
+void DocumentCommands::readBodyIntoField(textio::LineReader &reader, textio::Encoding encoding)
 {
     // Lines gather in a piece that goes into the field at a yield. Adding
     // to a text box costs much more per call than per character, so the
@@ -160,16 +183,14 @@ void DocumentCommands::readBodyIntoField(textio::LineReader &reader)
         readBodyLines(
             reader,
             [&](const QByteArray &line) {
-                piece += textio::decodeText(line);
+                piece += textio::decodeText(line, encoding);
                 piece += u'\n';
                 ++linesInPiece;
             },
             [&] {
                 if (linesInPiece >= qMin(qMax<qsizetype>(linesInField, 1), kMaxLinesPerPiece))
                     flush();
-                m_busy.yield();
-                if (m_stopRequested)
-                    throw ReadingStopped();
+                yieldOrStop();
             });
     } catch (...) {
         // What was read stays in the body, last line break included.

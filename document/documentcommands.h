@@ -17,10 +17,14 @@
 // Each command runs to its end on the UI thread. Open and Import show a long
 // file while it loads: they fill the body a chunk at a time and yield before
 // every 20th body line. While they read, every other command refuses to start.
+// They read text files from other programs too: UTF-8 or Windows-1252, lines
+// ending in CR LF, CR or LF (see LineReader::detectFormat()).
 //
 // A failure other than the user's Cancel always ends in a message that names
-// the file and the reason; the state left behind is the one the command had
-// reached when it failed, so nothing typed is lost.
+// the file and the reason. Open and Import check the file before they change
+// anything, so their usual failures leave the document as it was; one that
+// stops part way through the body keeps what was read, and leaves the
+// document without a file. Nothing typed is lost.
 class DocumentCommands
 {
 public:
@@ -56,7 +60,8 @@ private:
     enum class Reading { WithHeader, BodyOnly };
 
     void lireFichier(Reading reading);
-    void readBodyIntoField(textio::LineReader &reader);
+    void readBodyIntoField(textio::LineReader &reader, textio::Encoding encoding);
+    void yieldOrStop(); // throws ReadingStopped when the window asked to stop
     void beginHourglass(Reading reading);
     void endHourglass(Reading reading);
     // Writes the document to CheminFichier. Throws textio::Error.

@@ -48,6 +48,16 @@ QString decodeText(QByteArrayView bytes)
     return text;
 }
 
+QString decodeText(QByteArrayView bytes, Encoding encoding)
+{
+    if (encoding == Encoding::Windows1252)
+        return decodeText(bytes);
+    QString text = QString::fromUtf8(bytes);
+    if (bytes.contains('\n'))
+        text.replace(u'\n', QChar(kLoneLineFeed));
+    return text;
+}
+
 QByteArray encodeText(QStringView text, qsizetype *replaced)
 {
     QByteArray bytes;

@@ -4,8 +4,10 @@
 #include <QString>
 
 // Documents are stored one byte per character in Windows-1252, the code page
-// the calculator texts were always typed in. These two functions are the only
-// place where the editor's strings meet the bytes on disk.
+// the calculator texts were always typed in. The functions below are the only
+// place where the editor's strings meet the bytes on disk. Text files written
+// by other programs may also be UTF-8 (see LineReader::detectFormat()); they
+// are read as such and saved as documents, in Windows-1252.
 //
 // Every byte 0x00-0xFF decodes to a character that encodes back to the same
 // byte, so any file survives Open followed by Save. The five bytes that
@@ -19,6 +21,12 @@
 namespace textio {
 
 QString decodeText(QByteArrayView bytes);
+
+enum class Encoding { Windows1252, Utf8 };
+
+// `bytes` in `encoding`; a lone line feed becomes U+2028 in either. UTF-8
+// bytes must be valid UTF-8.
+QString decodeText(QByteArrayView bytes, Encoding encoding);
 
 // Characters that Windows-1252 cannot hold become '?'; `replaced`, when given,
 // receives how many there were (a surrogate pair counts once).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codepage.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,9 +27,18 @@ inline QString joinPath(const QString &folder, const QString &name)
 // How many bytes a LineReader reads, and a LineWriter gathers, at a time.
 inline constexpr qsizetype kIoBufferSize = 256 * 1024;
 
+// How to read a text file that may come from another program.
+struct TextFormat
+{
+    Encoding encoding = Encoding::Windows1252;
+    bool lfLineEnds = false; // the file holds no CR at all: its lines end at LF
+};
+
 // Reads a text file line by line. A line ends at CR LF or at a CR alone; a
 // line feed on its own is an ordinary character. The last line needs no line
 // end, and the file is at its end when no byte follows the line just read.
+// Only regular files are read: a folder, a device or a pipe is refused before
+// it is opened, so that nothing waits on a pipe or reads without end.
 class LineReader
 {
 public:
@@ -37,7 +48,18 @@ public:
     LineReader(const LineReader &) = delete;
     LineReader &operator=(const LineReader &) = delete;
 
+    // Reads the whole file once, a buffer at a time, to choose how to read
+    // it: as UTF-8 when it is valid UTF-8 and holds a multi-byte sequence (a
+    // byte-order mark is one), otherwise as Windows-1252; with lines ending at
+    // LF when it holds no CR at all (as editors on Linux write), otherwise by
+    // the rule above. Then goes back to the start, past a UTF-8 byte-order
+    // mark, and reads its lines by the chosen rule. Call it before reading a
+    // line; `yield` runs every few megabytes.
+    TextFormat detectFormat(const YieldFn &yield = {}); // throws Error
+
     bool atEnd();
+    // Throws the error of reading past the end when the file is at its end.
+    void expectLine();
     // Reads the next line into `line` (its capacity is reused). Reading when
     // the file is at its end throws Error, as does a failing read.
     void readLine(QByteArray &line);
@@ -55,11 +77,14 @@ private:
     qsizetype m_pos = 0;
     bool m_eof = false;
     qint64 m_lineNumber = 0;
+    bool m_lfLineEnds = false;
 };
 
 // Writes a text file through a buffer of its own. Direct mode creates or
 // empties the file at once; Atomic mode writes a temporary file that replaces
 // the target only when finish() succeeds, so a failure leaves the old file.
+// Where no temporary file may be made (a writable file in a folder the user
+// may not write to), Atomic mode writes the file in place instead.
 class LineWriter
 {
 public:

@@ -18,6 +18,7 @@
 #include <QMoveEvent>
 #include <QShowEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -120,6 +121,7 @@ void FrmPRinc::createControls()
     TxtCorps->setTabChangesFocus(true); // Tab walks the fields, as in the other boxes
     place(TxtCorps, "TxtCorps", 0, 0, 3135, 4695);
     connect(TxtCorps, &QPlainTextEdit::textChanged, this, &FrmPRinc::TxtCorps_Change);
+    TxtCorps->installEventFilter(this);
 
     Label4 = new QLabel(QStringLiteral("Name (for ion) :"));
     place(Label4, "Label4", 3240, 0, 2055, 255);
@@ -387,6 +389,20 @@ void FrmPRinc::closeEvent(QCloseEvent *event)
     m_commands->stopReading();
     event->accept();
     QCoreApplication::quit();
+}
+
+bool FrmPRinc::eventFilter(QObject *watched, QEvent *event)
+{
+    // Shift+Enter would put a line separator inside the line: saved as a lone
+    // LF, which the calculator draws as a glyph. The body knows only line
+    // breaks, so Shift+Enter is Enter.
+    if (watched == TxtCorps && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::InsertLineSeparator)) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(TxtCorps, &enter);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- Text-size counter -------------------------------------------------------

@@ -3,13 +3,16 @@
 //   1. Open of a 10 MB, 200,000-line document through the real window, against
 //      QPlainTextEdit::setPlainText of the same body (aim: within 2 times);
 //   2. one keystroke into a 10 MB body against one into an empty body (aim:
-//      within 2 times).
+//      within 2 times);
+//   3. the pass by which Open chooses the encoding and line ends of that file
+//      (best of 5), against a plain read of it: part of the Open time in 1.
 // Run it by hand, on a display or offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bench/ui/bench_editor
 //   xvfb-run -a build/bench/ui/bench_editor
 
-#include "textio/codepage.h"
 #include "named.h"
+#include "textio/codepage.h"
+#include "textio/textfiles.h"
 #include "ui/frmprinc.h"
 
 #include <QApplication>
@@ -131,9 +134,29 @@ int main(int argc, char *argv[])
     }
     const double longKeyMs = keystrokeMs(window, 200);
 
+    // The format pass reads the file a second time, from the page cache.
+    double detectMs = 1e9;
+    double readMs = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        textio::LineReader reader(path);
+        reader.detectFormat();
+        detectMs = qMin(detectMs, msSince(timer));
+        timer.restart();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return 1;
+        QByteArray buffer(256 * 1024, Qt::Uninitialized);
+        while (file.read(buffer.data(), buffer.size()) > 0) {
+        }
+        readMs = qMin(readMs, msSince(timer));
+    }
+
     std::printf("setPlainText:            %8.1f ms\n", plainMs);
     std::printf("Open through the window: %8.1f ms  (%.2f x)\n", openMs, openMs / plainMs);
     std::printf("keystroke, empty body:   %8.3f ms\n", emptyKeyMs);
     std::printf("keystroke, 10 MB body:   %8.3f ms  (%.2f x)\n", longKeyMs, longKeyMs / emptyKeyMs);
+    std::printf("format pass, 10 MB:      %8.1f ms  (plain read %.1f ms)\n", detectMs, readMs);
     return 0;
 }

@@ -2,16 +2,88 @@
 // messages, on real files in a temporary folder.
 
 #include "document/documentcommands.h"
+#include "filesizelimit.h"
 #include "scriptedhost.h"
 #include "testfiles.h"
+#include "textio/error.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using SaveResult = DocumentCommands::SaveResult;
+
+// Runs as the unprivileged user "nobody" while it lives, when the test runs as
+// root: root may write into any folder, whatever its permissions say.
+class AsUnprivilegedUser
+{
+public:
+    AsUnprivilegedUser()
+    {
+        if (geteuid() != 0)
+            return;
+        m_switched = setegid(65534) == 0 && seteuid(65534) == 0;
+        m_failed = !m_switched;
+    }
+    ~AsUnprivilegedUser()
+    {
+        if (geteuid() != 0 && getuid() == 0 && seteuid(0) != 0)
+            qFatal("cannot become root again");
+        if (getgid() == 0 && setegid(0) != 0)
+            qFatal("cannot take back the root group");
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    bool m_switched = false;
+    bool m_failed = false;
+};
+
+// A named pipe that nobody writes to: opening it for reading would wait for
+// ever. Should a command open it all the same, a writer comes by after a few
+// seconds, so that the test fails instead of hanging.
+class WriterlessPipe
+{
+public:
+    explicit WriterlessPipe(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (mkfifo(name.constData(), 0644) != 0)
+            qFatal("cannot make a named pipe");
+        m_writer = std::thread([this, name] {
+            const auto start = std::chrono::steady_clock::now();
+            while (!m_done) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+                    continue;
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        });
+    }
+    ~WriterlessPipe()
+    {
+        m_done = true;
+        m_writer.join();
+    }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_writer;
+};
 
 } // namespace
 
@@ -27,6 +99,12 @@ private slots:
 
     void readingCommands_data();
     void readingCommands();
+    void textFromOtherPrograms_data();
+    void textFromOtherPrograms();
+    void fileFromAnotherProgramIsSavedAsADocument_data();
+    void fileFromAnotherProgramIsSavedAsADocument();
+    void loadStoppedPartWay_data();
+    void loadStoppedPartWay();
     void dialogSettings_data();
     void dialogSettings();
     void commandOrder_data();
@@ -45,6 +123,10 @@ private slots:
     void unmappableCharactersAreCounted_data();
     void unmappableCharactersAreCounted();
     void lineFeedInsideALineSurvivesSaveAndOpen();
+    void saveInAFolderThatCannotBeWritten_data();
+    void saveInAFolderThatCannotBeWritten();
+    void saveOntoAFullDiskSaysWhy_data();
+    void saveOntoAFullDiskSaysWhy();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
@@ -125,74 +207,92 @@ void TestDocumentCommands::readingCommands_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("fileName"); // empty: the user cancels
-    QTest::addColumn<QByteArray>("content"); // "<none>": the file does not exist
+    QTest::addColumn<QByteArray>("content"); // or one of the kinds of file below
     QTest::addColumn<QString>("prog");
     QTest::addColumn<QString>("calc");
     QTest::addColumn<QString>("body");
-    QTest::addColumn<bool>("cheminIsChosenFile");
+    QTest::addColumn<QString>("chemin"); // "chosen" file, "former" document
     QTest::addColumn<QString>("titre");
     QTest::addColumn<bool>("initDirIsFileFolder");
     QTest::addColumn<QString>("message");
 
     const QByteArray none = "<none>";
+    const QByteArray folder = "<folder>";
+    const QByteArray fifo = "<fifo>";
     // clang-format off
     QTest::newRow("open: a document")
         << "open" << "story.txt" << QByteArray("Prog\r\ncalc\r\nHello\r\nWorld\r\n")
-        << "Prog" << "calc" << "Hello\nWorld" << true << "story" << true << "";
+        << "Prog" << "calc" << "Hello\nWorld" << "chosen" << "story" << true << "";
     QTest::newRow("open: last line without line end, blank lines kept")
         << "open" << "story.txt" << QByteArray("P\r\nc\r\n\r\nA\r\n\r\nB")
-        << "P" << "c" << "\nA\n\nB" << true << "story" << true << "";
+        << "P" << "c" << "\nA\n\nB" << "chosen" << "story" << true << "";
     QTest::newRow("open: body ending in a line break")
         << "open" << "story.txt" << QByteArray("P\r\nc\r\nHello\r\n\r\n")
-        << "P" << "c" << "Hello\n" << true << "story" << true << "";
+        << "P" << "c" << "Hello\n" << "chosen" << "story" << true << "";
     QTest::newRow("open: lines ending in CR alone")
         << "open" << "story.txt" << QByteArray("P\rc\rA\rB\r")
-        << "P" << "c" << "A\nB" << true << "story" << true << "";
+        << "P" << "c" << "A\nB" << "chosen" << "story" << true << "";
+    QTest::newRow("open: lines ending in LF alone")
+        << "open" << "unix.txt" << QByteArray("P\nc\nbody\n\nend\n")
+        << "P" << "c" << "body\n\nend" << "chosen" << "unix" << true << "";
     QTest::newRow("open: cancel")
         << "open" << "" << none
-        << "Old name" << "oldcalc" << "old body" << false << "former" << false << "";
+        << "Old name" << "oldcalc" << "old body" << "former" << "former" << false << "";
+    // A failed Open or Import leaves the document as it was.
     QTest::newRow("open: file cannot be opened")
         << "open" << "gone.txt" << none
-        << "Old name" << "oldcalc" << "" << true << "former" << false << "error";
+        << "Old name" << "oldcalc" << "old body" << "former" << "former" << false << "error";
     QTest::newRow("open: empty file")
         << "open" << "empty.txt" << QByteArray()
-        << "Old name" << "oldcalc" << "" << true << "former" << false << "error";
+        << "Old name" << "oldcalc" << "old body" << "former" << "former" << false << "error";
     QTest::newRow("open: one-line file")
         << "open" << "one1.txt" << QByteArray("OnlyLine\r\n")
-        << "OnlyLine" << "oldcalc" << "" << true << "former" << false << "error";
+        << "Old name" << "oldcalc" << "old body" << "former" << "former" << false << "error";
     QTest::newRow("open: two-line file")
         << "open" << "two2.txt" << QByteArray("P\r\nc\r\n")
-        << "P" << "c" << "" << true << "former" << false << "error";
-    QTest::newRow("open: LF-only file is one line, then fails")
-        << "open" << "unix.txt" << QByteArray("P\nc\nbody\n")
-        << "P\u2028c\u2028body\u2028" << "oldcalc" << "" << true << "former" << false << "error";
+        << "Old name" << "oldcalc" << "old body" << "former" << "former" << false << "error";
+    QTest::newRow("open: LF-only file of two lines")
+        << "open" << "unix.txt" << QByteArray("P\nc\n")
+        << "Old name" << "oldcalc" << "old body" << "former" << "former" << false << "error";
+    QTest::newRow("open: a folder")
+        << "open" << "folder.txt" << folder
+        << "Old name" << "oldcalc" << "old body" << "former" << "former" << false << "error";
+    QTest::newRow("open: a named pipe")
+        << "open" << "pipe.txt" << fifo
+        << "Old name" << "oldcalc" << "old body" << "former" << "former" << false << "error";
     QTest::newRow("open: title shorter than four characters")
         << "open" << "ab" << QByteArray("P\r\nc\r\nbody")
-        << "P" << "c" << "body" << true << "former" << true << "warning";
+        << "P" << "c" << "body" << "chosen" << "former" << true << "warning";
     QTest::newRow("open: title of exactly four characters")
         << "open" << "abcd" << QByteArray("P\r\nc\r\nbody")
-        << "P" << "c" << "body" << true << "" << true << "";
+        << "P" << "c" << "body" << "chosen" << "" << true << "";
     QTest::newRow("import: a text")
         << "import" << "notes.md" << QByteArray("line 1\r\nline 2\r\n")
-        << "Old name" << "oldcalc" << "line 1\nline 2" << true << "note" << true << "";
+        << "Old name" << "oldcalc" << "line 1\nline 2" << "chosen" << "note" << true << "";
     QTest::newRow("import: a document keeps its header lines in the body")
         << "import" << "doc1.txt" << QByteArray("P\r\nc\r\nHello\r\n")
-        << "Old name" << "oldcalc" << "P\nc\nHello" << true << "doc1" << true << "";
-    QTest::newRow("import: LF-only file is one line")
+        << "Old name" << "oldcalc" << "P\nc\nHello" << "chosen" << "doc1" << true << "";
+    QTest::newRow("import: lines ending in LF alone")
         << "import" << "unix.txt" << QByteArray("a\nb\n")
-        << "Old name" << "oldcalc" << "a\u2028b\u2028" << true << "unix" << true << "";
+        << "Old name" << "oldcalc" << "a\nb" << "chosen" << "unix" << true << "";
     QTest::newRow("import: cancel")
         << "import" << "" << none
-        << "Old name" << "oldcalc" << "old body" << false << "former" << false << "";
+        << "Old name" << "oldcalc" << "old body" << "former" << "former" << false << "";
     QTest::newRow("import: file cannot be opened")
         << "import" << "gone.txt" << none
-        << "Old name" << "oldcalc" << "" << true << "former" << false << "error";
+        << "Old name" << "oldcalc" << "old body" << "former" << "former" << false << "error";
     QTest::newRow("import: empty file")
         << "import" << "empty.txt" << QByteArray()
-        << "Old name" << "oldcalc" << "" << true << "former" << false << "error";
+        << "Old name" << "oldcalc" << "old body" << "former" << "former" << false << "error";
+    QTest::newRow("import: a device without end")
+        << "import" << "/dev/zero" << QByteArray("<device>")
+        << "Old name" << "oldcalc" << "old body" << "former" << "former" << false << "error";
+    QTest::newRow("import: a named pipe")
+        << "import" << "pipe.txt" << fifo
+        << "Old name" << "oldcalc" << "old body" << "former" << "former" << false << "error";
     QTest::newRow("import: title shorter than four characters")
         << "import" << "abc" << QByteArray("text")
-        << "Old name" << "oldcalc" << "text" << true << "former" << true << "warning";
+        << "Old name" << "oldcalc" << "text" << "chosen" << "former" << true << "warning";
     // clang-format on
 }
 
@@ -203,10 +303,22 @@ void TestDocumentCommands::readingCommands()
     QFETCH(QByteArray, content);
 
     QString path;
+    std::unique_ptr<WriterlessPipe> pipe;
     if (fileName.isEmpty()) {
         m_dialogs.cancel();
     } else {
-        path = content == "<none>" ? m_dir->filePath(fileName) : writeFile(fileName, content);
+        if (content == "<device>")
+            path = fileName;
+        else if (content == "<none>")
+            path = m_dir->filePath(fileName);
+        else if (content == "<folder>" || content == "<fifo>")
+            path = m_dir->filePath(fileName);
+        else
+            path = writeFile(fileName, content);
+        if (content == "<folder>")
+            QVERIFY(QDir(m_dir->path()).mkdir(fileName));
+        if (content == "<fifo>")
+            pipe = std::make_unique<WriterlessPipe>(path);
         m_dialogs.answer(path);
     }
     runCommand(command);
@@ -214,8 +326,8 @@ void TestDocumentCommands::readingCommands()
     QTEST(m_fields.prog, "prog");
     QTEST(m_fields.calc, "calc");
     QTEST(m_fields.text, "body");
-    QFETCH(bool, cheminIsChosenFile);
-    QCOMPARE(m_commands->cheminFichier(), cheminIsChosenFile ? path : m_formerPath);
+    QFETCH(QString, chemin);
+    QCOMPARE(m_commands->cheminFichier(), chemin == "chosen" ? path : m_formerPath);
     QTEST(m_commands->titreFichier(), "titre");
     QFETCH(bool, initDirIsFileFolder);
     QCOMPARE(m_commands->initDir(), initDirIsFileFolder ? m_dir->path() : kStartDir);
@@ -224,6 +336,134 @@ void TestDocumentCommands::readingCommands()
     QCOMPARE(m_messages.warnings.size(), message == "warning" ? 1 : 0);
     if (message == "error")
         QVERIFY2(m_messages.errors.first().contains(path), qPrintable(m_messages.errors.first()));
+}
+
+void TestDocumentCommands::textFromOtherPrograms_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("prog"); // Open only
+    QTest::addColumn<QString>("body");
+
+    const QByteArray chunkFill(256 * 1024 - 1, 'a'); // the reader's buffer, less one byte
+    const QString chunkText(chunkFill.size(), u'a');
+    // clang-format off
+    QTest::newRow("plain ASCII")
+        << "import" << QByteArray("Hello\r\nWorld") << "" << "Hello\nWorld";
+    QTest::newRow("Windows-1252 with \u00e9")
+        << "import" << QByteArray("caf\xe9 \x80 5") << "" << "caf\u00e9 \u20ac 5";
+    QTest::newRow("UTF-8 with \u00e9")
+        << "import" << QByteArray("caf\xc3\xa9 \xe2\x82\xac 5") << "" << "caf\u00e9 \u20ac 5";
+    QTest::newRow("UTF-8 outside Windows-1252")
+        << "import" << QByteArray("\xe4\xb8\xad \xf0\x9f\x98\x80") << "" << "\u4e2d \U0001F600";
+    QTest::newRow("invalid UTF-8 after a valid sequence")
+        << "import" << QByteArray("caf\xc3\xa9\r\n\xe9t\xe9") << "" << "caf\u00c3\u00a9\n\u00e9t\u00e9";
+    QTest::newRow("UTF-8 cut short at the end")
+        << "import" << QByteArray("caf\xc3\xa9 \xe2\x82") << "" << "caf\u00c3\u00a9 \u00e2\u201a";
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << "import" << QByteArray("\xef\xbb\xbfHello \xc3\xa9") << "" << "Hello \u00e9";
+    QTest::newRow("ASCII with a byte-order mark")
+        << "import" << QByteArray("\xef\xbb\xbfHello") << "" << "Hello";
+    QTest::newRow("UTF-8 sequence across two read buffers")
+        << "import" << chunkFill + "\xc3\xa9" << "" << chunkText + u'\u00e9';
+    QTest::newRow("invalid byte in the second read buffer")
+        << "import" << chunkFill + "\xc3\xa9\xe9" << "" << chunkText + "\u00c3\u00a9\u00e9";
+    QTest::newRow("UTF-8 with LF line ends")
+        << "import" << QByteArray("\xc3\xa9t\xc3\xa9\nhiver\n") << "" << "\u00e9t\u00e9\nhiver";
+    QTest::newRow("CR LF lines keep a lone LF inside a line")
+        << "import" << QByteArray("a\nb\r\nc") << "" << "a\u2028b\nc";
+    QTest::newRow("one CR far into a file of LF lines")
+        << "import" << chunkFill + "\nb\rc" << "" << chunkText + "\u2028b\nc";
+    QTest::newRow("open: UTF-8 header and body")
+        << "open" << QByteArray("Caf\xc3\xa9\r\nc\r\n\xc3\xa9t\xc3\xa9") << "Caf\u00e9" << "\u00e9t\u00e9";
+    QTest::newRow("open: byte-order mark before the header")
+        << "open" << QByteArray("\xef\xbb\xbfProg\nc\nbody") << "Prog" << "body";
+    // clang-format on
+}
+
+void TestDocumentCommands::textFromOtherPrograms()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, content);
+    m_dialogs.answer(writeFile("other.txt", content));
+    runCommand(command);
+
+    QCOMPARE(m_messages.errors, QStringList());
+    QTEST(m_fields.text, "body");
+    if (command == "open") {
+        QTEST(m_fields.prog, "prog");
+        QCOMPARE(m_fields.calc, QString("c"));
+    }
+}
+
+void TestDocumentCommands::fileFromAnotherProgramIsSavedAsADocument_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<int>("replaced");
+
+    QTest::newRow("UTF-8")
+        << QByteArray("caf\xc3\xa9 \xe4\xb8\xad\n\xe2\x82\xac\n")
+        << QByteArray("Old name\r\noldcalc\r\ncaf\xe9 ?\r\n\x80\r\n") << 1;
+    QTest::newRow("Windows-1252, lines ending in LF")
+        << QByteArray("caf\xe9\nb\n") << QByteArray("Old name\r\noldcalc\r\ncaf\xe9\r\nb\r\n") << 0;
+}
+
+void TestDocumentCommands::fileFromAnotherProgramIsSavedAsADocument()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, replaced);
+    const QString path = writeFile("other.txt", content);
+    m_dialogs.answer(path);
+    m_commands->importer();
+    QCOMPARE(m_commands->enregistrer(), SaveResult::Saved);
+
+    QTEST(readBytes(path), "saved");
+    QCOMPARE(m_messages.warnings.size(), replaced ? 1 : 0);
+    if (replaced)
+        QVERIFY2(m_messages.warnings.first().contains(QString::number(replaced)),
+                 qPrintable(m_messages.warnings.first()));
+}
+
+void TestDocumentCommands::loadStoppedPartWay_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("readError"); // else the window closes
+
+    QTest::newRow("open, read error") << "open" << true;
+    QTest::newRow("import, read error") << "import" << true;
+    QTest::newRow("open, window closes") << "open" << false;
+}
+
+void TestDocumentCommands::loadStoppedPartWay()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, readError);
+    QByteArray content = "P\r\nc\r\n";
+    for (int i = 1; i <= 100; ++i)
+        content += "line " + QByteArray::number(i) + "\r\n";
+    const QString path = writeFile("long.txt", content);
+    m_dialogs.answer(path);
+    // A yield comes just before a body line is read, where a failing read
+    // would throw.
+    m_busy.onYield = [&] {
+        if (readError)
+            throw textio::Error(textio::describe("read", path, "Input/output error"));
+        m_commands->stopReading();
+    };
+    runCommand(command);
+
+    // The lines read so far stay; the document has no file, so that a Save
+    // cannot put them over the failed file or the former document.
+    QVERIFY2(m_fields.text.startsWith(command == "open" ? "line 1\nline 2\n" : "P\nc\nline 1\n"),
+             qPrintable(m_fields.text));
+    QCOMPARE(m_fields.text.count(u'\n'), 19);
+    QCOMPARE(m_commands->cheminFichier(), QString());
+    QCOMPARE(m_commands->titreFichier(), QString("former"));
+    QCOMPARE(m_commands->initDir(), kStartDir);
+    QCOMPARE(m_messages.errors.size(), readError ? 1 : 0);
+    QCOMPARE(readBytes(path), content);
+    QCOMPARE(readBytes(m_formerPath), QByteArray("earlier text\r\n"));
 }
 
 void TestDocumentCommands::dialogSettings_data()
@@ -282,14 +522,14 @@ void TestDocumentCommands::commandOrder_data()
     QTest::newRow("new") << "new" << "" << QByteArray() << QStringList{"setBody@former.txt"};
     QTest::newRow("open")
         << "open" << "story.txt" << QByteArray("P\r\nc\r\nb")
-        << QStringList{open, "window-hourglass", "setBody@story.txt", "setProgramName:P",
+        << QStringList{open, "window-hourglass", "setBody@former.txt", "setProgramName:P",
                        "setCalcName:c", "append", "window-normal"};
     QTest::newRow("open, file missing")
         << "open" << "gone.txt" << QByteArray("<none>")
-        << QStringList{open, "window-hourglass", "setBody@gone.txt", "window-normal", "error"};
+        << QStringList{open, "window-hourglass", "window-normal", "error"};
     QTest::newRow("import")
         << "import" << "story.txt" << QByteArray("b")
-        << QStringList{import, "app-hourglass", "setBody@story.txt", "append", "app-normal"};
+        << QStringList{import, "app-hourglass", "setBody@former.txt", "append", "app-normal"};
     QTest::newRow("save as")
         << "saveAs" << "saved.txt" << QByteArray()
         << QStringList{saveAs, "app-hourglass", "disable", "yield", "enable", "app-normal"};
@@ -550,6 +790,107 @@ void TestDocumentCommands::lineFeedInsideALineSurvivesSaveAndOpen()
     m_dialogs.answer(path);
     m_commands->ouvrir();
     QCOMPARE(m_fields.text, body);
+}
+
+void TestDocumentCommands::saveInAFolderThatCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("fileWritable");
+    QTest::newRow("writable file: written in place, nothing said") << true;
+    QTest::newRow("read-only file: a message, the file kept") << false;
+}
+
+void TestDocumentCommands::saveInAFolderThatCannotBeWritten()
+{
+    QFETCH(bool, fileWritable);
+    const QByteArray old = "P\r\nc\r\nthe old text\r\n";
+    const QString path = writeFile("doc.txt", old);
+    m_dialogs.answer(path);
+    m_commands->ouvrir();
+    m_fields.text = "new text";
+    const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    const auto enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(path, fileWritable ? readable | writable : readable));
+    QVERIFY(QFile::setPermissions(m_dir->path(), readable | enterable));
+
+    SaveResult result = SaveResult::Cancelled;
+    bool unprivileged = true;
+    {
+        AsUnprivilegedUser user;
+        unprivileged = !user.failed();
+        if (unprivileged)
+            result = m_commands->enregistrer();
+    }
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!unprivileged)
+        QSKIP("running as root and cannot act as the user nobody, so no folder is read-only");
+
+    if (fileWritable) {
+        QCOMPARE(result, SaveResult::Saved);
+        QCOMPARE(m_messages.errors, QStringList());
+        QCOMPARE(readBytes(path), QByteArray("P\r\nc\r\nnew text\r\n"));
+    } else {
+        QCOMPARE(result, SaveResult::Failed);
+        QCOMPARE(m_messages.errors.size(), 1);
+        QVERIFY2(m_messages.errors.first().contains(path), qPrintable(m_messages.errors.first()));
+        QCOMPARE(readBytes(path), old);
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2); // no temporary left
+}
+
+void TestDocumentCommands::saveOntoAFullDiskSaysWhy_data()
+{
+    QTest::addColumn<bool>("smallFileSystem"); // else a limit on the size of files
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("file system of 64 KB") << true << "No space left on device";
+    QTest::newRow("files limited to 64 KB") << false << "File too large";
+}
+
+void TestDocumentCommands::saveOntoAFullDiskSaysWhy()
+{
+    QFETCH(bool, smallFileSystem);
+    QFETCH(QString, reason);
+    constexpr rlim_t kLimit = 64 * 1024;
+
+    QString folder = m_dir->path();
+    struct Unmount
+    {
+        QByteArray at;
+        ~Unmount()
+        {
+            if (!at.isEmpty())
+                umount2(at.constData(), MNT_DETACH);
+        }
+    } unmount;
+    if (smallFileSystem) {
+        folder = m_dir->filePath("small");
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray at = QFile::encodeName(folder);
+        if (mount("tmpfs", at.constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("mounting a small file system needs root");
+        unmount.at = at;
+    }
+    const QByteArray old = "P\r\nc\r\nthe old text\r\n";
+    const QString path = folder + "/doc.txt";
+    writeBytes(path, old);
+    m_dialogs.answer(path);
+    m_commands->ouvrir();
+    // More than fits, in lines that do not fill the writer's buffer exactly.
+    m_fields.text = QString(3 * kLimit, u'x');
+
+    SaveResult result = SaveResult::Cancelled;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (!smallFileSystem) {
+            limit.emplace(kLimit);
+            QVERIFY(limit->active());
+        }
+        result = m_commands->enregistrer();
+    }
+    QCOMPARE(result, SaveResult::Failed);
+    QCOMPARE(m_messages.errors.size(), 1);
+    QVERIFY2(m_messages.errors.first().contains(path + "\": " + reason), qPrintable(m_messages.errors.first()));
+    QCOMPARE(readBytes(path), old);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentCommands)

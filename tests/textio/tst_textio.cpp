@@ -170,7 +170,9 @@ void TestTextIo::writeThatFailsPartWay()
         write(path("target.txt"), large);
         QFAIL("the failed write went unnoticed");
     } catch (const textio::Error &error) {
-        QVERIFY2(error.message().contains(path("target.txt")), qPrintable(error.message()));
+        // The system's reason, not "Unknown error": a write cut short sets none.
+        QVERIFY2(error.message().contains(path("target.txt") + "\": File too large"),
+                 qPrintable(error.message()));
     }
     if (keepsTheOldFile) {
         QCOMPARE(readBytes(path("target.txt")), old);

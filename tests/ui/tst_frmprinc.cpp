@@ -41,6 +41,8 @@ private slots:
     void counter();
     void counterRunsOncePerChange();
     void counterAfterCommands();
+    void shiftEnterIsALineBreak_data();
+    void shiftEnterIsALineBreak();
 
     void fieldLimits_data();
     void fieldLimits();
@@ -216,6 +218,26 @@ void TestFrmPRinc::counterRunsOncePerChange()
     QSignalSpy shown(named<QLineEdit>(m_window.get(), "TxtTailleTexte"), &QLineEdit::textChanged);
     QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), "abc");
     QCOMPARE(shown.size(), 3);
+}
+
+void TestFrmPRinc::shiftEnterIsALineBreak_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Shift+Return") << int(Qt::Key_Return);
+    QTest::newRow("Shift+Enter on the keypad") << int(Qt::Key_Enter);
+}
+
+void TestFrmPRinc::shiftEnterIsALineBreak()
+{
+    QFETCH(int, key);
+    auto *body = named<QPlainTextEdit>(m_window.get(), "TxtCorps");
+    QTest::keyClick(body, 'a');
+    QTest::keyClick(body, Qt::Key(key), Qt::ShiftModifier);
+    QTest::keyClick(body, 'b');
+
+    // Two blocks, no line separator inside the first.
+    QCOMPARE(body->document()->toRawText(), QString("a\u2029b"));
+    QCOMPARE(named<QLineEdit>(m_window.get(), "TxtTailleTexte")->text(), QString("4"));
 }
 
 void TestFrmPRinc::counterAfterCommands()
