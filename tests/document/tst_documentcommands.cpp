@@ -34,15 +34,18 @@ public:
     {
         if (geteuid() != 0)
             return;
-        m_switched = setegid(65534) == 0 && seteuid(65534) == 0;
-        m_failed = !m_switched;
+        m_failed = setegid(65534) != 0;
+        if (!m_failed && seteuid(65534) != 0) {
+            m_failed = true;
+            if (setegid(0) != 0)
+                qFatal("cannot take back root's group");
+        }
+        m_switched = !m_failed;
     }
     ~AsUnprivilegedUser()
     {
-        if (geteuid() != 0 && getuid() == 0 && seteuid(0) != 0)
+        if (m_switched && (seteuid(0) != 0 || setegid(0) != 0))
             qFatal("cannot become root again");
-        if (getgid() == 0 && setegid(0) != 0)
-            qFatal("cannot take back the root group");
     }
     bool failed() const { return m_failed; }
 
