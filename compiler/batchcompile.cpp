@@ -122,15 +122,15 @@ BatchResult BatchCompiler::compile(const QString &documentPath)
     // A document that only one calculator can take keeps that program, but
     // does not count as compiled.
     result.ok = host.errors.isEmpty() && host.written.size() == 2;
-    if (result.ok) {
+    if (!host.written.isEmpty()) {
         result.summary = QStringLiteral("%1: wrote %2, %3 %4")
                              .arg(documentPath, describeOutputs(host.written))
                              .arg(host.screens)
                              .arg(host.screens == 1 ? QStringLiteral("screen") : QStringLiteral("screens"));
-    } else if (result.errors.isEmpty()) {
-        result.errors.append(host.written.isEmpty()
-                                 ? QStringLiteral("Nothing was compiled.")
-                                 : QStringLiteral("Only %1 was written.").arg(describeOutputs(host.written)));
+    }
+    if (!result.ok && result.errors.isEmpty()) {
+        result.errors.append(host.written.isEmpty() ? QStringLiteral("Nothing was compiled.")
+                                                    : QStringLiteral("Only one of the two programs was written."));
     }
     return result;
 }

@@ -13,7 +13,7 @@
 struct BatchResult
 {
     bool ok = false;
-    QString summary;      // one line: what was written, sizes, screens
+    QString summary;      // one line: what was written, sizes, screens; empty when nothing was
     QStringList errors;   // what went wrong, ready for the user
     QStringList warnings; // said, but the document still compiled
 };

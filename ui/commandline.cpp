@@ -116,9 +116,9 @@ int compileDocuments(const CommandLine &commandLine)
             printProblem(file, QStringLiteral("warning: "), warning);
         for (const QString &error : result.errors)
             printProblem(file, QString(), error);
-        if (result.ok)
+        if (!result.summary.isEmpty())
             printTo(stdout, result.summary);
-        else
+        if (!result.ok)
             status = 1;
         std::fflush(stdout);
     }

@@ -139,7 +139,13 @@ void TestCommandLine::compileEachDocument()
         QCOMPARE(match.captured(2).toLongLong(), QFileInfo(docs.filePath(QStringLiteral("story.83p"))).size());
         QCOMPARE(match.captured(3).toLongLong(), QFileInfo(docs.filePath(QStringLiteral("story.8xp"))).size());
     } else {
-        QCOMPARE(run.out, QString());
+        // What was written is said all the same.
+        const QString said = written.isEmpty()
+            ? QString()
+            : QStringLiteral("story.txt: wrote %1 (%2 bytes), ")
+                  .arg(docs.filePath(written[0]))
+                  .arg(QFileInfo(docs.filePath(written[0])).size());
+        QVERIFY2(said.isEmpty() ? run.out.isEmpty() : run.out.startsWith(said), qPrintable(run.out));
         QVERIFY2(run.err.startsWith(QStringLiteral("ziza: story.txt: ")), qPrintable(run.err));
         QVERIFY2(run.err.contains(errorText), qPrintable(run.err));
     }
