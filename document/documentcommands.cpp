@@ -266,7 +266,8 @@ DocumentCommands::SaveResult DocumentCommands::enregistrer()
     // Busy: application hourglass, window disabled.
     m_busy.beginApplicationHourglass();
     m_busy.disableWindow();
-    // Write the document; the old file stays until the new one is whole.
+    // Write the document; the old file stays until the new one is whole
+    // (unless its folder cannot hold a temporary file: then it is written in place).
     qsizetype replaced = 0;
     QString error;
     try {

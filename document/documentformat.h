@@ -19,7 +19,8 @@ struct DocumentBytes
 constexpr int kLinesPerYield = 20;
 
 // Writes the document through a temporary file that replaces `path` only when
-// complete. `afterHeader` runs between the header lines and the body.
+// complete; in a folder where no temporary file may be made, into `path`
+// itself. `afterHeader` runs between the header lines and the body.
 void writeDocument(const QString &path, const DocumentBytes &document,
                    const textio::YieldFn &afterHeader = {}); // throws textio::Error
 
