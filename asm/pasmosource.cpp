@@ -73,7 +73,10 @@ QByteArray render(Tokens::const_iterator begin, Tokens::const_iterator end, cons
 {
     QByteArray text;
     for (auto t = begin; t != end; ++t) {
-        if (t->spaceBefore && !text.isEmpty())
+        // Two words written together ("r$10") must not reach pasmo as one.
+        const bool wordAfterWord = !text.isEmpty() && (t->kind == Token::Identifier || t->kind == Token::Number)
+            && (t - 1)->kind != Token::Symbol;
+        if ((t->spaceBefore || wordAfterWord) && !text.isEmpty())
             text += ' ';
         switch (t->kind) {
         case Token::Number: text += QByteArray::number(t->value); break;

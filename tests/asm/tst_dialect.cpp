@@ -136,6 +136,9 @@ void TestDialect::errors_data()
         << QByteArray(" ld a,.db") << QStringLiteral("main.z80:1: .db cannot stand in an expression");
     QTest::newRow("pasmo's message names our name")
         << QByteArray(" jp nowhere") << QStringLiteral("main.z80:1: Symbol 'nowhere' is undefined");
+    // Not the other name x16, which pasmo would have read.
+    QTest::newRow("two words written together stay two")
+        << QByteArray("x16 .equ 7\r\nx .equ 1\r\n .db x$10") << QStringLiteral("main.z80:3: Expected ',' but '0010' found");
     QTest::newRow("empty item in a list")
         << QByteArray(" .db 1,,2") << QStringLiteral("main.z80:1: value missing");
 }
