@@ -1,0 +1,348 @@
+#include "calcpreview.h"
+
+#include "calcscreen/calccharset.h"
+#include "compiler/iongenerator.h"
+#include "compiler/linesplitter.h"
+#include "textio/codepage.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPenColumn = 1;
+constexpr int kFirstRow = 1;
+constexpr int kRowStep = 6;
+constexpr int kMarginRight = 14; // room for the marks of cut lines
+constexpr int kBezel = 6;
+
+// An LCD's colours: a grey-green glass, dark pixels, and unlit cells that
+// still show faintly.
+const QColor kGlass(0xA7, 0xB5, 0x9A);
+const QColor kUnlit(0x9C, 0xAA, 0x8F);
+const QColor kLit(0x23, 0x2B, 0x22);
+const QColor kBezelColour(0x4A, 0x4F, 0x57);
+const QColor kMark(0xC8, 0x28, 0x1E);
+
+} // namespace
+
+// The screen, `scale` screen pixels a calculator pixel, without smoothing,
+// and a red mark right of each display line that the calculator cuts short.
+class LcdView : public QWidget
+{
+public:
+    explicit LcdView(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("lcdView")); }
+
+    void show(const calcscreen::LcdScreen &screen, const QList<int> &cutPlaces, int scale)
+    {
+        m_scale = scale;
+        m_cutPlaces = cutPlaces;
+        const int s = scale;
+        m_image = QImage(calcscreen::LcdScreen::kWidth * s, calcscreen::LcdScreen::kHeight * s, QImage::Format_RGB32);
+        m_image.fill(kGlass);
+        // Each pixel is a cell with a thin gap of glass around it.
+        const int cell = s > 3 ? s - 1 : s;
+        for (int row = 0; row < calcscreen::LcdScreen::kHeight; ++row) {
+            for (int column = 0; column < calcscreen::LcdScreen::kWidth; ++column) {
+                const QRgb colour = (screen.pixel(column, row) ? kLit : kUnlit).rgb();
+                for (int y = 0; y < cell; ++y) {
+                    QRgb *line = reinterpret_cast<QRgb *>(m_image.scanLine(row * s + y)) + column * s;
+                    std::fill(line, line + cell, colour);
+                }
+            }
+        }
+        setFixedSize(m_image.width() + 2 * kBezel + kMarginRight, m_image.height() + 2 * kBezel);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.fillRect(QRect(0, 0, m_image.width() + 2 * kBezel, m_image.height() + 2 * kBezel), kBezelColour);
+        painter.drawImage(kBezel, kBezel, m_image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kMark);
+        const int left = m_image.width() + 2 * kBezel + 2;
+        for (const int place : m_cutPlaces) {
+            const int middle = kBezel + (kFirstRow + kRowStep * place + 3) * m_scale;
+            const QPointF arrow[] = {{double(left), double(middle)},
+                                     {double(left + 9), double(middle - 5)},
+                                     {double(left + 9), double(middle + 5)}};
+            painter.drawPolygon(arrow, 3);
+        }
+    }
+
+private:
+    QImage m_image;
+    QList<int> m_cutPlaces;
+    int m_scale = 4;
+};
+
+CalcPreview::CalcPreview(QPlainTextEdit *body, QWidget *mainWindow)
+    : QWidget(mainWindow, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    , m_body(body)
+    , m_mainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("CalcPreview"));
+    setWindowTitle(QStringLiteral("Calculator preview"));
+
+    m_view = new LcdView(this);
+    m_screenLabel = new QLabel(this);
+    m_screenLabel->setObjectName(QStringLiteral("screenLabel"));
+    m_previous = new QPushButton(QStringLiteral("< &Previous"), this);
+    m_previous->setObjectName(QStringLiteral("previousButton"));
+    m_previous->setToolTip(QStringLiteral("The screen before (Page Up)"));
+    m_next = new QPushButton(QStringLiteral("&Next >"), this);
+    m_next->setObjectName(QStringLiteral("nextButton"));
+    m_next->setToolTip(QStringLiteral("The screen after (Page Down)"));
+    m_cutLabel = new QLabel(this);
+    m_cutLabel->setObjectName(QStringLiteral("cutLabel"));
+    m_cutLabel->setWordWrap(true);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_screenLabel, 1);
+    buttons->addWidget(m_previous);
+    buttons->addWidget(m_next);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_view, 0, Qt::AlignHCenter);
+    layout->addLayout(buttons);
+    layout->addWidget(m_cutLabel);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_saveImage = new QAction(QStringLiteral("&Save screen as image..."), this);
+    m_saveImage->setObjectName(QStringLiteral("saveImageAction"));
+    connect(m_saveImage, &QAction::triggered, this, &CalcPreview::askAndSaveImage);
+
+    connect(m_previous, &QPushButton::clicked, this, [this] { showScreen(screenNumber() - 1); });
+    connect(m_next, &QPushButton::clicked, this, [this] { showScreen(screenNumber() + 1); });
+    connect(m_body->document(), &QTextDocument::contentsChange, this, &CalcPreview::onContentsChange);
+    connect(m_body, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (isVisible())
+            showCursorScreen();
+    });
+    m_mainWindow->installEventFilter(this);
+}
+
+void CalcPreview::setCalculatorCharacters(bool on)
+{
+    if (on == m_calculatorCharacters)
+        return;
+    m_calculatorCharacters = on;
+    m_indexValid = false;
+    if (isVisible())
+        showScreen(screenNumber());
+}
+
+int CalcPreview::screenCount() const
+{
+    return int(nbEcransFor(int(m_index.displayLineCount())));
+}
+
+QByteArray CalcPreview::codesOf(const QString &blockText) const
+{
+    const QByteArray bytes = textio::encodeText(blockText);
+    return m_calculatorCharacters ? calcscreen::toCalcCodes(bytes) : bytes;
+}
+
+LineFigures CalcPreview::figuresOf(int blockNumber) const
+{
+    const QTextBlock block = m_body->document()->findBlockByNumber(blockNumber);
+    return lineFigures(textio::encodeText(block.text()), m_calculatorCharacters);
+}
+
+void CalcPreview::rebuildIndex()
+{
+    const QTextDocument *document = m_body->document();
+    std::vector<LineFigures> lines;
+    lines.reserve(size_t(document->blockCount()));
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        lines.push_back(lineFigures(textio::encodeText(block.text()), m_calculatorCharacters));
+    m_index.reset(lines);
+    m_indexValid = true;
+}
+
+// The blocks before `position` are as they were; the change replaced the
+// blocks from the one holding `position` on, and the count of blocks tells
+// how many of the old ones it took.
+void CalcPreview::onContentsChange(int position, int removed, int added)
+{
+    Q_UNUSED(removed);
+    if (!m_indexValid)
+        return;
+    if (!isVisible()) {
+        m_indexValid = false; // counted again when shown
+        return;
+    }
+    const QTextDocument *document = m_body->document();
+    const int last = qMax(0, document->characterCount() - 1);
+    const int first = document->findBlock(qBound(0, position, last)).blockNumber();
+    const int end = document->findBlock(qBound(0, position + added, last)).blockNumber();
+    const qsizetype oldBlocks = qsizetype(end - first + 1) - (document->blockCount() - m_index.lineCount());
+    if (first < 0 || end < first || oldBlocks < 1 || first + oldBlocks > m_index.lineCount()) {
+        rebuildIndex();
+    } else {
+        std::vector<LineFigures> lines;
+        for (QTextBlock block = document->findBlockByNumber(first); block.isValid() && block.blockNumber() <= end;
+             block = block.next())
+            lines.push_back(lineFigures(textio::encodeText(block.text()), m_calculatorCharacters));
+        m_index.replace(first, oldBlocks, lines);
+    }
+    showScreen(screenNumber());
+}
+
+qint64 CalcPreview::cursorDisplayLine() const
+{
+    const QTextCursor cursor = m_body->textCursor();
+    const QTextBlock block = cursor.block();
+    const qsizetype column = textio::encodeText(block.text().left(cursor.positionInBlock())).size();
+    const int lines = m_index.figures(block.blockNumber()).displayLines;
+    return m_index.displayLinesBefore(block.blockNumber()) + qMin<qsizetype>(column / kDisplayLineWidth, lines - 1);
+}
+
+void CalcPreview::showCursorScreen()
+{
+    if (!m_indexValid)
+        rebuildIndex();
+    showScreen(int(cursorDisplayLine() / kLinesPerScreen) + 1);
+}
+
+void CalcPreview::showScreen(int number)
+{
+    if (!m_indexValid)
+        rebuildIndex();
+    m_screen = qBound(1, number, screenCount()) - 1;
+    render();
+}
+
+void CalcPreview::render()
+{
+    m_lcd.clear();
+    m_cutPlaces.clear();
+    const qint64 firstLine = qint64(m_screen) * kLinesPerScreen;
+    const qint64 total = m_index.displayLineCount();
+    const DisplayLineIndex::Place place = m_index.find(firstLine);
+    QTextBlock block = m_body->document()->findBlockByNumber(int(place.line));
+    qsizetype row = firstLine - place.displayLinesBefore;
+    QByteArray codes = block.isValid() ? codesOf(block.text()) : QByteArray();
+    for (int line = 0; line < kLinesPerScreen && firstLine + line < total && block.isValid(); ++line) {
+        const calcscreen::SmallTextRun run = calcscreen::drawSmallText(
+            m_lcd, kFirstRow + kRowStep * line, kPenColumn, displayLineOf(QByteArrayView(codes), row));
+        if (run.cut)
+            m_cutPlaces << line;
+        if (++row == displayLineCount(codes.size())) {
+            block = block.next();
+            row = 0;
+            if (block.isValid())
+                codes = codesOf(block.text());
+        }
+    }
+
+    m_view->show(m_lcd, m_cutPlaces, m_scale);
+    m_screenLabel->setText(QStringLiteral("Screen %1 of %2").arg(screenNumber()).arg(screenCount()));
+    m_previous->setEnabled(m_screen > 0);
+    m_next->setEnabled(screenNumber() < screenCount());
+    const qint64 inText = m_index.cutLineCount();
+    if (inText == 0) {
+        m_cutLabel->setText(QStringLiteral("Every line is drawn whole."));
+    } else {
+        m_cutLabel->setText(QStringLiteral("Lines the calculator cuts short: %1 on this screen (marked), %2 in the text.")
+                                .arg(m_cutPlaces.size())
+                                .arg(inText));
+    }
+}
+
+bool CalcPreview::saveScreenImage(const QString &path, QString *error) const
+{
+    QImage image(calcscreen::LcdScreen::kWidth, calcscreen::LcdScreen::kHeight, QImage::Format_Mono);
+    image.setColor(0, qRgb(255, 255, 255));
+    image.setColor(1, qRgb(0, 0, 0));
+    for (int row = 0; row < calcscreen::LcdScreen::kHeight; ++row)
+        for (int column = 0; column < calcscreen::LcdScreen::kWidth; ++column)
+            image.setPixel(column, row, m_lcd.pixel(column, row) ? 1 : 0);
+    if (!image.save(path, "PNG")) {
+        *error = QStringLiteral("Cannot write \"%1\".").arg(path);
+        return false;
+    }
+    return true;
+}
+
+void CalcPreview::askAndSaveImage()
+{
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save screen as image"),
+                                                QStringLiteral("screen%1.png").arg(screenNumber()),
+                                                QStringLiteral("PNG image (*.png)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        path += QStringLiteral(".png");
+    QString error;
+    if (!saveScreenImage(path, &error))
+        QMessageBox::warning(this, QStringLiteral("Save screen as image"), error);
+}
+
+void CalcPreview::placeBesideMainWindow()
+{
+    // Right of the main window, or left of it when the screen has no room.
+    const QRect main = m_mainWindow->frameGeometry();
+    const QSize frame = frameGeometry().size().expandedTo(sizeHint());
+    const QScreen *screen = m_mainWindow->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    QPoint at(main.right() + 1 + 4, main.top());
+    if (screen && at.x() + frame.width() > available.right() + 1)
+        at.setX(qMax(available.left(), main.left() - 4 - frame.width()));
+    move(at);
+}
+
+bool CalcPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mainWindow && isVisible()
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeBesideMainWindow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CalcPreview::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_PageUp)
+        showScreen(screenNumber() - 1);
+    else if (event->key() == Qt::Key_PageDown)
+        showScreen(screenNumber() + 1);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void CalcPreview::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    menu.addAction(m_saveImage);
+    menu.exec(event->globalPos());
+}
+
+void CalcPreview::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showCursorScreen();
+    placeBesideMainWindow();
+    emit visibilityChanged(true);
+}
+
+void CalcPreview::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    emit visibilityChanged(false);
+}
