@@ -122,6 +122,7 @@ CalcPreview::CalcPreview(QPlainTextEdit *body, QWidget *mainWindow)
     layout->addWidget(m_view, 0, Qt::AlignHCenter);
     layout->addLayout(buttons);
     layout->addWidget(m_cutLabel);
+    layout->setContentsMargins(8, 8, 8, 8);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_saveImage = new QAction(QStringLiteral("&Save screen as image..."), this);
@@ -333,11 +334,21 @@ void CalcPreview::contextMenuEvent(QContextMenuEvent *event)
     menu.exec(event->globalPos());
 }
 
+void CalcPreview::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        // Drawn and placed before it appears, so it opens where it belongs.
+        QWidget::setVisible(true);
+        showCursorScreen();
+        placeBesideMainWindow();
+        return;
+    }
+    QWidget::setVisible(visible);
+}
+
 void CalcPreview::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    showCursorScreen();
-    placeBesideMainWindow();
     emit visibilityChanged(true);
 }
 

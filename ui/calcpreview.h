@@ -47,6 +47,7 @@ public:
     bool saveScreenImage(const QString &path, QString *error) const;
 
     void placeBesideMainWindow();
+    void setVisible(bool visible) override;
 
 signals:
     void visibilityChanged(bool visible);

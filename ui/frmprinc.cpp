@@ -1,5 +1,6 @@
 #include "frmprinc.h"
 
+#include "calcpreview.h"
 #include "compiler/iongenerator.h"
 #include "compiler/qtcompileplatform.h"
 #include "filedrop.h"
@@ -24,12 +25,20 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSettings>
 #include <QTextCursor>
 
 namespace {
 
 constexpr int kProgramNameLimit = 20;
 constexpr int kCalcNameLimit = 8;
+
+const QString kCalculatorCharactersKey = QStringLiteral("compile/calculatorCharacters");
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("ziza"), QStringLiteral("ziza"));
+}
 
 QFont bodyFont()
 {
@@ -214,6 +223,19 @@ void FrmPRinc::createMenus()
     MunCompiller->setObjectName(QStringLiteral("MunCompiller"));
     MunCompillerIon = item(MunCompiller, "MunCompillerIon", QStringLiteral("&Compile for ion (ti83 and ti83+)"),
                            QKeySequence(Qt::Key_F9), &FrmPRinc::MunCompillerIon_Click);
+    MunCompiller->addSeparator();
+    MnuCaracteresCalc = MunCompiller->addAction(QStringLiteral("Calculator c&haracters"));
+    MnuCaracteresCalc->setObjectName(QStringLiteral("MnuCaracteresCalc"));
+    MnuCaracteresCalc->setStatusTip(QStringLiteral("Accented letters and signs as the calculator draws them"));
+    MnuCaracteresCalc->setCheckable(true);
+    MnuCaracteresCalc->setChecked(settings().value(kCalculatorCharactersKey, true).toBool());
+    connect(MnuCaracteresCalc, &QAction::toggled, this, &FrmPRinc::MnuCaracteresCalc_Toggled);
+    MnuApercuCalc = MunCompiller->addAction(QStringLiteral("Calculator &preview"));
+    MnuApercuCalc->setObjectName(QStringLiteral("MnuApercuCalc"));
+    MnuApercuCalc->setCheckable(true);
+    MnuApercuCalc->setShortcut(QKeySequence(Qt::Key_F8));
+    MnuApercuCalc->setShortcutContext(Qt::WindowShortcut);
+    connect(MnuApercuCalc, &QAction::toggled, this, &FrmPRinc::MnuApercuCalc_Toggled);
 
     Mnuaide = menuBar()->addMenu(QStringLiteral("&?"));
     Mnuaide->setObjectName(QStringLiteral("Mnuaide"));
@@ -338,7 +360,31 @@ void FrmPRinc::compile()
     }
     CompileCommand command(*m_commands, {documentFields(), busyState(), *m_messages, *this, *m_script, *m_clock},
                            m_programFolder.folder, m_compileTiming);
+    command.setCalculatorCharacters(MnuCaracteresCalc->isChecked());
     command.run();
+}
+
+void FrmPRinc::MnuCaracteresCalc_Toggled(bool on)
+{
+    settings().setValue(kCalculatorCharactersKey, on);
+    if (m_preview)
+        m_preview->setCalculatorCharacters(on);
+}
+
+void FrmPRinc::MnuApercuCalc_Toggled(bool on)
+{
+    calcPreview()->setVisible(on);
+}
+
+CalcPreview *FrmPRinc::calcPreview()
+{
+    if (!m_preview) {
+        m_preview = new CalcPreview(TxtCorps, this);
+        m_preview->setCalculatorCharacters(MnuCaracteresCalc->isChecked());
+        // Closed by its own close control, it unchecks the menu item.
+        connect(m_preview, &CalcPreview::visibilityChanged, MnuApercuCalc, &QAction::setChecked);
+    }
+    return m_preview;
 }
 
 void FrmPRinc::showScreenCount(int nbEcrans)

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class CalcPreview;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -81,6 +82,8 @@ private:
     QAction *MnuQuitter;
     QMenu *MunCompiller;
     QAction *MunCompillerIon;
+    QAction *MnuCaracteresCalc; // strings in the calculator's characters; remembered
+    QAction *MnuApercuCalc;     // shows or hides the calculator preview
     QMenu *Mnuaide;
     QAction *MunAproposde;
 
@@ -102,6 +105,9 @@ private:
     void MnuQuitter_Click();
     void MunCompillerIon_Click();
     void MunAproposde_Click();
+    void MnuCaracteresCalc_Toggled(bool on);
+    void MnuApercuCalc_Toggled(bool on);
+    CalcPreview *calcPreview(); // made when first shown
     void TxtCorps_Change();
 
     // DocumentFields
@@ -141,6 +147,7 @@ private:
     std::unique_ptr<Clock> m_clock;
     QSize m_outerSize;
     QSize m_frameFitted; // frame size the fixed size was last fitted to
+    CalcPreview *m_preview = nullptr;
     int m_disabledCount = 0;
     int m_windowHourglassCount = 0;
 };

@@ -295,6 +295,7 @@ void TestFrmPRinc::shortcutsWorkFromTheBody_data()
     QTest::newRow("Ctrl+I") << "MnuImporter" << QKeySequence(Qt::CTRL | Qt::Key_I);
     QTest::newRow("Ctrl+S") << "MnuEnregistrer" << QKeySequence(Qt::CTRL | Qt::Key_S);
     QTest::newRow("F9") << "MunCompillerIon" << QKeySequence(Qt::Key_F9);
+    QTest::newRow("F8") << "MnuApercuCalc" << QKeySequence(Qt::Key_F8);
 }
 
 void TestFrmPRinc::shortcutsWorkFromTheBody()
