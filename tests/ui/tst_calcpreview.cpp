@@ -66,9 +66,7 @@ private:
     {
         action("MnuApercuCalc")->trigger();
         auto *preview = m_window->findChild<CalcPreview *>(QStringLiteral("CalcPreview"));
-        if (preview)
-            QTest::qWaitForWindowExposed(preview);
-        return preview;
+        return preview && QTest::qWaitForWindowExposed(preview) ? preview : nullptr;
     }
     QString label(CalcPreview *preview, const char *name)
     {
