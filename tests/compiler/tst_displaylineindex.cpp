@@ -68,7 +68,7 @@ void TestDisplayLineIndex::followsEditsLikeAPlainList()
         QCOMPARE(index.lineCount(), qsizetype(plain.size()));
         qint64 before = 0, cut = 0;
         for (size_t line = 0; line < plain.size(); ++line) {
-            if (line % 97 == step % 97 || line + 1 == plain.size()) {
+            if (int(line % 97) == step % 97 || line + 1 == plain.size()) {
                 QCOMPARE(index.displayLinesBefore(qsizetype(line)), before);
                 QCOMPARE(index.figures(qsizetype(line)).displayLines, plain[line].displayLines);
                 // Every display line of this body line leads back to it.

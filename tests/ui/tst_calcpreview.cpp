@@ -184,7 +184,7 @@ void TestCalcPreview::pagesWithButtonsAndKeys()
 
 void TestCalcPreview::drawsTheDisplayLines_data()
 {
-    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("calculatorCharacters");
     QTest::addColumn<QList<QByteArray>>("codes");   // the display lines of screen 1
     QTest::addColumn<QList<int>>("cut");
@@ -203,12 +203,12 @@ void TestCalcPreview::drawsTheDisplayLines_data()
 
 void TestCalcPreview::drawsTheDisplayLines()
 {
-    QFETCH(QString, body);
+    QFETCH(QString, text);
     QFETCH(bool, calculatorCharacters);
     QFETCH(QList<QByteArray>, codes);
     QFETCH(QList<int>, cut);
     action("MnuCaracteresCalc")->setChecked(calculatorCharacters);
-    body()->setPlainText(body);
+    body()->setPlainText(text);
     CalcPreview *preview = openPreview();
     moveCursorTo(0);
     QCOMPARE(preview->screen().toText(), screenOf(codes).toText());
