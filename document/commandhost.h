@@ -26,6 +26,13 @@ public:
     // txtHead: the header template that every compiled source starts with,
     // lines ending in CR LF.
     virtual QByteArray enteteModele() const = 0;
+
+    // Whether the body or a name was edited since the document was last
+    // emptied, read or saved. The window sets it on every edit; the commands
+    // clear it when the fields match the document file again (or there is
+    // nothing to keep). Fields that do not follow edits never hold changes.
+    virtual bool isModified() const { return false; }
+    virtual void setModified(bool /*modified*/) {}
 };
 
 // What a file dialog is asked for, and what it gives back.
@@ -78,7 +85,15 @@ public:
 class Messages
 {
 public:
+    enum class Answer { Save, Discard, Cancel };
+
     virtual ~Messages() = default;
     virtual void showError(const QString &title, const QString &text) = 0;
     virtual void showWarning(const QString &title, const QString &text) = 0;
+    // "Save changes to story.txt?" with Save, Discard and Cancel. Where
+    // nobody can answer, the text is kept: Cancel.
+    virtual Answer askSaveChanges(const QString & /*title*/, const QString & /*text*/)
+    {
+        return Answer::Cancel;
+    }
 };

@@ -64,6 +64,7 @@ void DocumentCommands::nouveau()
     // Empty the body; the document has no file any more.
     m_fields.setBody(QString());
     m_cheminFichier.clear();
+    m_fields.setModified(false);
 }
 
 void DocumentCommands::ouvrir()
@@ -136,6 +137,7 @@ void DocumentCommands::lireFichier(Reading reading)
     bool titleCut = true;
     if (fullyRead) {
         m_cheminFichier = choice->fullPath;
+        m_fields.setModified(false);
         m_initDir = folderOf(*choice);
         titleCut = takeTitreFichierFrom(*choice);
         if (reading == Reading::WithHeader && m_onDocumentFile)
@@ -241,6 +243,7 @@ DocumentCommands::SaveResult DocumentCommands::enregistrerSous()
         m_messages.showError(kSaveAsTitle, error);
         return SaveResult::Failed;
     }
+    m_fields.setModified(false);
     if (m_onDocumentFile)
         m_onDocumentFile(choice->fullPath);
     reportReplaced(replaced);
@@ -283,6 +286,7 @@ DocumentCommands::SaveResult DocumentCommands::enregistrer()
         m_messages.showError(kSaveTitle, error);
         return SaveResult::Failed;
     }
+    m_fields.setModified(false);
     // Save As has just warned about the same text.
     if (!ranSaveAs)
         reportReplaced(replaced);

@@ -30,6 +30,7 @@
 
 namespace {
 
+const QString kTitle = QStringLiteral("Ziza Zedove viz id83(+)");
 constexpr int kProgramNameLimit = 20;
 constexpr int kCalcNameLimit = 8;
 
@@ -101,10 +102,10 @@ FrmPRinc::FrmPRinc(FileDialogs *dialogs, Messages *messages, const CompileSetup 
     m_script = std::make_unique<QtScriptProcess>();
     m_clock = std::make_unique<SteadyClock>();
 
-    setWindowTitle(QStringLiteral("Ziza Zedove viz id83(+)"));
     setWindowIcon(zizaIcon());
     createControls();
     createMenus();
+    showDocumentInTitle();
     new FileDrop(this, [this](const QString &path) { openFile(path); });
     loadStep();
 }
@@ -131,18 +132,21 @@ void FrmPRinc::createControls()
     place(TxtCorps, "TxtCorps", 0, 0, 3135, 4695);
     connect(TxtCorps, &QPlainTextEdit::textChanged, this, &FrmPRinc::TxtCorps_Change);
     TxtCorps->installEventFilter(this);
+    connect(TxtCorps, &QPlainTextEdit::textChanged, this, [this] { setModified(true); });
 
     Label4 = new QLabel(QStringLiteral("Name (for ion) :"));
     place(Label4, "Label4", 3240, 0, 2055, 255);
     txtNomprog = new QLineEdit(QStringLiteral("Notitle"));
     txtNomprog->setMaxLength(kProgramNameLimit);
     place(txtNomprog, "txtNomprog", 3240, 240, 2055, 285);
+    connect(txtNomprog, &QLineEdit::textChanged, this, [this] { setModified(true); });
 
     Label5 = new QLabel(QStringLiteral("Name of the file (ti name)"));
     place(Label5, "Label5", 3240, 600, 2055, 255);
     TxtNomFic = new QLineEdit(QStringLiteral("notitle"));
     TxtNomFic->setMaxLength(kCalcNameLimit);
     place(TxtNomFic, "TxtNomFic", 3240, 840, 2055, 285);
+    connect(TxtNomFic, &QLineEdit::textChanged, this, [this] { setModified(true); });
 
     Label1 = new QLabel(QStringLiteral("Number of screens :"));
     place(Label1, "Label1", 3240, 1320, 1935, 255);
@@ -306,33 +310,76 @@ QByteArray FrmPRinc::enteteModele() const
 
 void FrmPRinc::MnuNouveau_Click()
 {
+    if (m_commands->isReading() || !mayDropChanges())
+        return;
     m_commands->nouveau();
+    showDocumentInTitle();
 }
 
 void FrmPRinc::MunOuvrir_Click()
 {
+    if (m_commands->isReading() || !mayDropChanges())
+        return;
     m_commands->ouvrir();
+    showDocumentInTitle();
 }
 
 void FrmPRinc::MnuImporter_Click()
 {
+    if (m_commands->isReading() || !mayDropChanges())
+        return;
     m_commands->importer();
+    showDocumentInTitle();
 }
 
 void FrmPRinc::MnuEnregistrer_Click()
 {
     m_commands->enregistrer();
+    showDocumentInTitle();
 }
 
 void FrmPRinc::MnuEnregistrerSous_Click()
 {
     m_commands->enregistrerSous();
+    showDocumentInTitle();
 }
 
 void FrmPRinc::MnuQuitter_Click()
 {
-    // Ends at once: nothing is asked, nothing is saved.
+    // The window's close asks about unsaved changes, once for both ways.
     close();
+}
+
+// Asks before unsaved changes are dropped. Save runs Save (Save As for a new
+// text); a Save that is cancelled or fails keeps the changes, and so does
+// Cancel. Returns whether the command may go on.
+bool FrmPRinc::mayDropChanges()
+{
+    if (!isWindowModified())
+        return true;
+    const QString path = m_commands->cheminFichier();
+    const QString name = path.isEmpty() ? QStringLiteral("the new text") : QFileInfo(path).fileName();
+    switch (m_messages->askSaveChanges(kTitle, QStringLiteral("Save changes to %1?").arg(name))) {
+    case Messages::Answer::Save: {
+        const bool saved = m_commands->enregistrer() == DocumentCommands::SaveResult::Saved;
+        showDocumentInTitle();
+        return saved;
+    }
+    case Messages::Answer::Discard:
+        return true;
+    case Messages::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+// "story.txt[*] - Ziza Zedove viz id83(+)": Qt shows the [*] as a star while
+// the document holds unsaved changes.
+void FrmPRinc::showDocumentInTitle()
+{
+    const QString path = m_commands->cheminFichier();
+    setWindowTitle(path.isEmpty() ? kTitle + QStringLiteral("[*]")
+                                  : QFileInfo(path).fileName() + QStringLiteral("[*] - ") + kTitle);
 }
 
 void FrmPRinc::MunCompillerIon_Click()
@@ -362,6 +409,7 @@ void FrmPRinc::compile()
                            m_programFolder.folder, m_compileTiming);
     command.setCalculatorCharacters(MnuCaracteresCalc->isChecked());
     command.run();
+    showDocumentInTitle(); // the save inside may have named the document
 }
 
 void FrmPRinc::MnuCaracteresCalc_Toggled(bool on)
@@ -431,8 +479,15 @@ void FrmPRinc::MunAproposde_Click()
 void FrmPRinc::closeEvent(QCloseEvent *event)
 {
     // A long Open or Import stops at its next yield instead of filling a
-    // window that is gone.
-    m_commands->stopReading();
+    // window that is gone; what it was reading is on disk.
+    if (m_commands->isReading()) {
+        m_commands->stopReading();
+    } else if (m_disabledCount > 0 || !mayDropChanges()) {
+        // Busy (a compile, a save, About): nothing may start, and nothing
+        // is asked in the middle of it.
+        event->ignore();
+        return;
+    }
     event->accept();
     QCoreApplication::quit();
 }
@@ -479,6 +534,16 @@ void FrmPRinc::setProgramName(const QString &text)
 QString FrmPRinc::calcName() const
 {
     return TxtNomFic->text();
+}
+
+bool FrmPRinc::isModified() const
+{
+    return isWindowModified();
+}
+
+void FrmPRinc::setModified(bool modified)
+{
+    setWindowModified(modified);
 }
 
 void FrmPRinc::setCalcName(const QString &text)

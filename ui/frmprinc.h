@@ -110,6 +110,11 @@ private:
     CalcPreview *calcPreview(); // made when first shown
     void TxtCorps_Change();
 
+    // Unsaved changes: the title shows them, and commands that would drop
+    // them ask first.
+    bool mayDropChanges();
+    void showDocumentInTitle();
+
     // DocumentFields
     QString programName() const override;
     void setProgramName(const QString &text) override;
@@ -119,6 +124,8 @@ private:
     void setBody(const QString &text) override;
     void appendToBody(const QString &text) override;
     QByteArray enteteModele() const override; // txtHead's text, lines ending in CR LF
+    bool isModified() const override;
+    void setModified(bool modified) override;
 
     // CompileResults
     void showScreenCount(int nbEcrans) override;

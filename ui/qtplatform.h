@@ -23,6 +23,7 @@ public:
     explicit QtMessages(QWidget *parent) : m_parent(parent) {}
     void showError(const QString &title, const QString &text) override;
     void showWarning(const QString &title, const QString &text) override;
+    Answer askSaveChanges(const QString &title, const QString &text) override;
 
 private:
     QWidget *m_parent;

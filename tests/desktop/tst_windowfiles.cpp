@@ -133,6 +133,7 @@ void TestWindowFiles::openFileIsOpen()
 void TestWindowFiles::unreadableFileSaysSo()
 {
     body()->setPlainText(QStringLiteral("typed"));
+    m_messages.answers = {Messages::Answer::Discard};
     m_window->openFile(m_docs->filePath(QStringLiteral("gone.txt")));
     QCOMPARE(m_messages.errors.size(), 1);
     QVERIFY2(m_messages.errors[0].contains(QStringLiteral("gone.txt")), qPrintable(m_messages.errors[0]));

@@ -112,4 +112,19 @@ struct RecordingMessages : Messages
         if (log)
             log->append(QStringLiteral("warning"));
     }
+
+    // Questions asked, and the answers to give, in turn; none left: Cancel.
+    QStringList questions;
+    std::deque<Answer> answers;
+    Answer askSaveChanges(const QString &, const QString &text) override
+    {
+        questions.append(text);
+        if (log)
+            log->append(QStringLiteral("question"));
+        if (answers.empty())
+            return Answer::Cancel;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
 };

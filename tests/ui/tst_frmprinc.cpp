@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QTest>
+#include <QWindow>
 
 class TestFrmPRinc : public QObject
 {
@@ -104,7 +105,7 @@ frmAbout *TestFrmPRinc::openAbout()
 
 void TestFrmPRinc::startState()
 {
-    QCOMPARE(m_window->windowTitle(), QString("Ziza Zedove viz id83(+)"));
+    QCOMPARE(m_window->windowHandle()->title(), QString("Ziza Zedove viz id83(+)"));
     QCOMPARE(named<QLineEdit>(m_window.get(), "txtNomprog")->text(), QString("Notitle"));
     QCOMPARE(named<QLineEdit>(m_window.get(), "TxtNomFic")->text(), QString("notitle"));
     QCOMPARE(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->toPlainText(), QString());
@@ -303,6 +304,7 @@ void TestFrmPRinc::shortcutsWorkFromTheBody()
     QFETCH(QString, action);
     QFETCH(QKeySequence, key);
     QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), "typed");
+    m_messages.answers = {Messages::Answer::Discard}; // the typed text may go
     QSignalSpy triggered(named<QAction>(m_window.get(), action), &QAction::triggered);
     QTest::keySequence(m_window.get(), key);
     QCOMPARE(triggered.size(), 1);
@@ -381,11 +383,12 @@ void TestFrmPRinc::nothingRunsWhileDisabled()
 
 void TestFrmPRinc::quitEndsAtOnce()
 {
-    QTest::keyClicks(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), "unsaved");
+    // Nothing unsaved: nothing to ask (tst_unsavedchanges asks the rest).
     QTest::keySequence(named<QPlainTextEdit>(m_window.get(), "TxtCorps"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     QVERIFY(!m_window->isVisible());
     QVERIFY(m_dialogs.requests.isEmpty());
     QVERIFY(m_messages.errors.isEmpty() && m_messages.warnings.isEmpty());
+    QVERIFY(m_messages.questions.isEmpty());
 }
 
 void TestFrmPRinc::openShowsTheFileAndKeepsLoneLineFeeds()
@@ -481,7 +484,9 @@ void TestFrmPRinc::closingDuringALongOpenStopsIt()
     QVERIFY(!m_window->isVisible());
     QVERIFY(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->document()->blockCount() < 1000);
     QVERIFY(m_messages.errors.isEmpty());
-    // The read has ended: New runs again.
+    // The read has ended: New runs again (the partly read body counts as
+    // unsaved: saving it would cut the file short).
+    m_messages.answers = {Messages::Answer::Discard};
     named<QAction>(m_window.get(), "MnuNouveau")->trigger();
     QCOMPARE(named<QPlainTextEdit>(m_window.get(), "TxtCorps")->toPlainText(), QString());
 }
