@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -64,6 +66,9 @@ PasmoSource translateFor(const QString &sourcePath, const QString &shownName, co
     source.markCode = target.codeLimit < 0x10000;
     source.byteLimit = target.maxProgramBytes;
     source.modelName = target.modelName;
+    // pasmo's source is about as long as ours; a source too large for the
+    // calculator is refused long before this much is written.
+    source.text.reserve(qsizetype(std::min<qint64>(QFileInfo(sourcePath).size() * 3 / 2, 4 << 20)));
     Preprocessor(defined).run(sourcePath, shownName, [&](const SourceLine &line) {
         return translateLine(line, source);
     });

@@ -42,12 +42,13 @@ QString shown(char c)
                                      : QStringLiteral("byte $%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-void appendLine(PasmoSource &out, const QByteArray &text, const textio::SourcePlace &place)
+// Statements are written straight into out.text, piece by piece; endLine()
+// closes the line and notes where it came from.
+void endLine(PasmoSource &out, const textio::SourcePlace &place)
 {
     if (out.lineOrigins.size() >= size_t(kMaxPasmoLines))
         throw textio::Error(place, QStringLiteral("more than %1 lines to assemble, far more than a "
-                                             "calculator program can hold").arg(kMaxPasmoLines));
-    out.text += text;
+                                                  "calculator program can hold").arg(kMaxPasmoLines));
     out.text += '\n';
     out.lineOrigins.push_back(place);
 }
@@ -57,36 +58,52 @@ void addBytes(PasmoSource &out, qint64 count, const textio::SourcePlace &place)
     out.leastBytes += count;
     if (out.leastBytes > out.byteLimit) {
         throw textio::Error(place, QStringLiteral("the program grows past the %1 bytes of free memory of a "
-                                             "%2 here; the text is too long for it")
-                                  .arg(out.byteLimit).arg(QLatin1String(out.modelName)));
+                                                  "%2 here; the text is too long for it")
+                                       .arg(out.byteLimit).arg(QLatin1String(out.modelName)));
     }
 }
 
-// A name of the source, as pasmo gets it.
-QByteArray name(const QByteArray &word)
+void appendNumber(QByteArray &text, unsigned long long value)
 {
-    return kNamePrefix + word;
+    char digits[24];
+    char *first = digits + sizeof digits;
+    do {
+        *--first = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    text.append(first, digits + sizeof digits - first);
+}
+
+// A name of the source, as pasmo gets it.
+void appendName(QByteArray &text, const QByteArray &word)
+{
+    text += kNamePrefix;
+    text += word;
 }
 
 // An operand or expression in pasmo's words, with the source's spacing.
-QByteArray render(Tokens::const_iterator begin, Tokens::const_iterator end, const textio::SourcePlace &place)
+void render(Tokens::const_iterator begin, Tokens::const_iterator end, const textio::SourcePlace &place,
+            QByteArray &text)
 {
-    QByteArray text;
+    const qsizetype start = text.size();
     for (auto t = begin; t != end; ++t) {
         // Two words written together ("r$10") must not reach pasmo as one.
-        const bool wordAfterWord = !text.isEmpty() && (t->kind == Token::Identifier || t->kind == Token::Number)
+        const bool wordAfterWord = text.size() > start && (t->kind == Token::Identifier || t->kind == Token::Number)
             && (t - 1)->kind != Token::Symbol;
-        if ((t->spaceBefore || wordAfterWord) && !text.isEmpty())
+        if ((t->spaceBefore || wordAfterWord) && text.size() > start)
             text += ' ';
         switch (t->kind) {
-        case Token::Number: text += QByteArray::number(t->value); break;
+        case Token::Number: appendNumber(text, static_cast<unsigned long long>(t->value)); break;
         case Token::String:
             throw textio::Error(place, QStringLiteral("a string can only stand in .db"));
         case Token::Separator: break; // split off before this point
         case Token::Identifier:
             if (t->text.startsWith('.'))
                 throw textio::Error(place, QStringLiteral("%1 cannot stand in an expression").arg(QString::fromLatin1(t->text)));
-            text += isOneOf(t->text, kRegisters) ? t->text : name(t->text);
+            if (isOneOf(t->text, kRegisters))
+                text += t->text;
+            else
+                appendName(text, t->text);
             break;
         case Token::Symbol: {
             const char c = t->text[0];
@@ -98,18 +115,19 @@ QByteArray render(Tokens::const_iterator begin, Tokens::const_iterator end, cons
         }
         }
     }
-    if (text.isEmpty())
+    if (text.size() == start)
         throw textio::Error(place, QStringLiteral("value missing"));
-    return text;
 }
 
 // ".db" and ".dw" lists: items between top-level commas. In a byte list a
 // string item stands for its bytes, and "" for none. The bytes are counted
 // before they are written out, so that an enormous string is refused early.
-QByteArray renderList(Tokens::const_iterator begin, Tokens::const_iterator end, bool bytes,
-                      const textio::SourcePlace &place, PasmoSource &out)
+// Returns false when the list gives nothing.
+bool renderList(Tokens::const_iterator begin, Tokens::const_iterator end, bool bytes,
+                const textio::SourcePlace &place, PasmoSource &out)
 {
-    QByteArrayList values;
+    QByteArray &text = out.text;
+    const qsizetype start = text.size();
     auto item = begin;
     int depth = 0;
     for (auto t = begin;; ++t) {
@@ -120,14 +138,19 @@ QByteArray renderList(Tokens::const_iterator begin, Tokens::const_iterator end, 
         }
         if (bytes && t - item == 1 && item->kind == Token::String) {
             addBytes(out, item->text.size(), place);
-            for (char c : item->text)
-                values << QByteArray::number(static_cast<unsigned char>(c));
+            for (char c : item->text) {
+                if (text.size() > start)
+                    text += ',';
+                appendNumber(text, static_cast<unsigned char>(c));
+            }
         } else {
             addBytes(out, bytes ? 1 : 2, place);
-            values << render(item, t, place);
+            if (text.size() > start)
+                text += ',';
+            render(item, t, place, text);
         }
         if (t == end)
-            return values.join(',');
+            return text.size() > start;
         item = t + 1;
     }
 }
@@ -164,38 +187,56 @@ bool translateStatement(Tokens::const_iterator begin, Tokens::const_iterator end
     if (isEqu) {
         if (label.isEmpty())
             throw textio::Error(place, QStringLiteral(".equ needs a label in front of it"));
-        appendLine(out, name(label) + " EQU " + render(t + 1, end, place), place);
+        appendName(out.text, label);
+        out.text += " EQU ";
+        render(t + 1, end, place, out.text);
+        endLine(out, place);
         return true;
     }
-    if (!label.isEmpty())
-        appendLine(out, name(label) + ':', place);
+    if (!label.isEmpty()) {
+        appendName(out.text, label);
+        out.text += ':';
+        endLine(out, place);
+    }
     if (t == end)
         return true;
     if (t->kind != Token::Identifier)
         throw textio::Error(place, QStringLiteral("instruction or directive expected"));
 
-    const QByteArray word = t->text.toLower();
+    const QByteArray &word = t->text;
     const auto operands = t + 1;
-    if (word == ".end")
-        return false;
-    if (word == ".list" || word == ".nolist")
-        return true;
-    if (word == ".org") {
-        closeCodeStretch(out);
-        appendLine(out, " ORG " + render(operands, end, place), place);
-        if (!out.originMarked)
-            appendLine(out, QByteArray(kOriginMarker) + ':', place);
-        out.originMarked = true;
-    } else if (word == ".db" || word == ".byte" || word == ".text") {
-        const QByteArray bytes = renderList(operands, end, true, place, out);
-        if (!bytes.isEmpty()) // .db "" gives no byte
-            appendLine(out, " DEFB " + bytes, place);
-    } else if (word == ".dw" || word == ".word") {
-        appendLine(out, " DEFW " + renderList(operands, end, false, place, out), place);
-    } else if (word.startsWith('.')) {
-        throw textio::Error(place, QStringLiteral("unknown directive %1").arg(QString::fromLatin1(t->text)));
+    if (word.startsWith('.')) {
+        if (sameWord(word, ".end"))
+            return false;
+        if (sameWord(word, ".list") || sameWord(word, ".nolist"))
+            return true;
+        if (sameWord(word, ".org")) {
+            closeCodeStretch(out);
+            out.text += " ORG ";
+            render(operands, end, place, out.text);
+            endLine(out, place);
+            if (!out.originMarked) {
+                out.text += kOriginMarker;
+                out.text += ':';
+                endLine(out, place);
+            }
+            out.originMarked = true;
+        } else if (sameWord(word, ".db") || sameWord(word, ".byte") || sameWord(word, ".text")) {
+            const qsizetype start = out.text.size();
+            out.text += " DEFB ";
+            if (renderList(operands, end, true, place, out))
+                endLine(out, place);
+            else
+                out.text.truncate(start); // .db "" gives no byte
+        } else if (sameWord(word, ".dw") || sameWord(word, ".word")) {
+            out.text += " DEFW ";
+            renderList(operands, end, false, place, out);
+            endLine(out, place);
+        } else {
+            throw textio::Error(place, QStringLiteral("unknown directive %1").arg(QString::fromLatin1(word)));
+        }
     } else if (!isOneOf(word, kInstructions)) {
-        throw textio::Error(place, QStringLiteral("unknown instruction %1").arg(QString::fromLatin1(t->text)));
+        throw textio::Error(place, QStringLiteral("unknown instruction %1").arg(QString::fromLatin1(word)));
     } else {
         addBytes(out, 1, place);
         if (out.markCode) {
@@ -203,10 +244,13 @@ bool translateStatement(Tokens::const_iterator begin, Tokens::const_iterator end
             out.lastCodeLine = out.lineOrigins.size();
             out.lastCodePlace = place;
         }
-        QByteArray instruction = ' ' + t->text;
-        if (operands != end)
-            instruction += ' ' + render(operands, end, place);
-        appendLine(out, instruction, place);
+        out.text += ' ';
+        out.text += word;
+        if (operands != end) {
+            out.text += ' ';
+            render(operands, end, place, out.text);
+        }
+        endLine(out, place);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "tokens.h"
 
+#include <array>
+
 namespace ionasm {
 
 namespace {
@@ -59,6 +61,18 @@ bool expectsOperand(const Tokens &tokens)
     return t.kind == Token::Separator || (t.kind == Token::Symbol && !t.is(')') && t.text != "$");
 }
 
+// Symbols share one copy of each character's text.
+const QByteArray &oneCharacter(char c)
+{
+    static const std::array<QByteArray, 256> texts = [] {
+        std::array<QByteArray, 256> all;
+        for (int b = 0; b < 256; ++b)
+            all[size_t(b)] = QByteArray(1, char(b));
+        return all;
+    }();
+    return texts[static_cast<unsigned char>(c)];
+}
+
 } // namespace
 
 bool sameWord(const QByteArray &a, const char *b)
@@ -89,12 +103,12 @@ Tokens tokenizeLine(const QByteArray &line, const textio::SourcePlace &place)
     // without prefix in the base its suffix gives (base 0).
     auto addNumber = [&](qsizetype prefix, int base) {
         const QByteArray w = word(i + prefix);
-        const QByteArray text = line.mid(i, prefix) + w;
+        const qsizetype size = prefix + w.size();
         long long value = 0;
         if (!(base == 0 ? parseSuffixedNumber(w, value) : parseDigits(w, base, value)))
-            throw textio::Error(place, QStringLiteral("bad number \"%1\"").arg(QString::fromLatin1(text)));
-        add(Token::Number, text, value);
-        i += text.size();
+            throw textio::Error(place, QStringLiteral("bad number \"%1\"").arg(QString::fromLatin1(line.mid(i, size))));
+        add(Token::Number, QByteArray(), value); // written out from its value
+        i += size;
     };
 
     while (i < n) {
@@ -111,7 +125,7 @@ Tokens tokenizeLine(const QByteArray &line, const textio::SourcePlace &place)
             add(Token::String, line.mid(i + 1, close - i - 1));
             i = close + 1;
         } else if (c == '\'' && i + 2 < n && line[i + 2] == '\'') {
-            add(Token::Number, line.mid(i, 3), static_cast<unsigned char>(line[i + 1]));
+            add(Token::Number, QByteArray(), static_cast<unsigned char>(line[i + 1]));
             i += 3;
         } else if (c == '\\') {
             add(Token::Separator, "\\");
@@ -127,7 +141,7 @@ Tokens tokenizeLine(const QByteArray &line, const textio::SourcePlace &place)
             add(Token::Identifier, w);
             i += w.size();
         } else {
-            add(Token::Symbol, QByteArray(1, c));
+            add(Token::Symbol, oneCharacter(c));
             ++i;
         }
     }

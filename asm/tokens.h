@@ -21,7 +21,7 @@ struct Token
     };
 
     Kind kind;
-    QByteArray text;
+    QByteArray text;           // empty for a Number
     long long value = 0;       // Number only
     bool atLineStart = false;  // first thing on the physical line, in its first column
     bool spaceBefore = false;  // blanks stood before it in the source

@@ -29,13 +29,19 @@ QByteArray text(int lines, int width)
 }
 
 // What ionasm hands pasmo for one model, without its marker labels: the
-// least that pasmo must be given to build that model.
-void writeBareSource(const AsmFolder &folder, const CalcTarget &target, const QString &name)
+// least that pasmo must be given to build that model. False when ionasm
+// refuses the source before pasmo (too large): there is no floor then.
+bool writeBareSource(const AsmFolder &folder, const CalcTarget &target, const QString &name)
 {
-    const PasmoSource source = translateFor(folder.filePath(QStringLiteral("tmp.z80")), QStringLiteral("tmp.z80"), target);
-    QByteArrayList lines = source.text.split('\n');
-    lines.removeIf([](const QByteArray &line) { return line.startsWith("ziza_"); });
-    folder.write(name, lines.join('\n'));
+    try {
+        const PasmoSource source = translateFor(folder.filePath(QStringLiteral("tmp.z80")), QStringLiteral("tmp.z80"), target);
+        QByteArrayList lines = source.text.split('\n');
+        lines.removeIf([](const QByteArray &line) { return line.startsWith("ziza_"); });
+        folder.write(name, lines.join('\n'));
+        return true;
+    } catch (const textio::Error &) {
+        return false;
+    }
 }
 
 double runFloor(const AsmFolder &folder)
@@ -71,22 +77,30 @@ int main(int argc, char *argv[])
         for (int lines : {100, 600, 1000}) {
             const AsmFolder folder;
             folder.generateSource("Bench", text(lines, width));
-            writeBareSource(folder, kTi83, QStringLiteral("bare.83p.asm"));
-            writeBareSource(folder, kTi83Plus, QStringLiteral("bare.8xp.asm"));
+            const bool floor = writeBareSource(folder, kTi83, QStringLiteral("bare.83p.asm"))
+                && writeBareSource(folder, kTi83Plus, QStringLiteral("bare.8xp.asm"));
             std::vector<double> asmTimes, floorTimes, ratios;
             int exitCode = 0;
             folder.runAsmBat(); // warm-up: the page cache, the dynamic loader
-            runFloor(folder);
+            if (floor)
+                runFloor(folder);
             for (int run = 0; run < runs; ++run) {
                 QElapsedTimer clock;
                 clock.start();
                 exitCode = folder.runAsmBat().exitCode;
                 asmTimes.push_back(clock.nsecsElapsed() / 1e6);
-                floorTimes.push_back(runFloor(folder));
-                ratios.push_back(asmTimes.back() / floorTimes.back());
+                if (floor) {
+                    floorTimes.push_back(runFloor(folder));
+                    ratios.push_back(asmTimes.back() / floorTimes.back());
+                }
             }
-            std::printf("%-6d %-6d %12.1f %12.1f %12.2f %8d\n", lines, width, median(asmTimes),
-                        median(floorTimes), median(ratios), exitCode);
+            if (floor) {
+                std::printf("%-6d %-6d %12.1f %12.1f %12.2f %8d\n", lines, width, median(asmTimes),
+                            median(floorTimes), median(ratios), exitCode);
+            } else {
+                std::printf("%-6d %-6d %12.1f %12s %12s %8d  (refused before pasmo)\n", lines, width,
+                            median(asmTimes), "-", "-", exitCode);
+            }
         }
     }
     return 0;
