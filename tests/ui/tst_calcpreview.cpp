@@ -1,7 +1,10 @@
 // The calculator preview beside the main window, driven through the window's
 // menu, its own controls and the body.
 
+#include "asmfolder.h"
+#include "calcemulator.h"
 #include "calcscreen/lcdscreen.h"
+#include "textio/codepage.h"
 #include "compiler/iongenerator.h"
 #include "named.h"
 #include "scriptedhost.h"
@@ -58,6 +61,8 @@ private slots:
     void staysRightThroughEdits();
     void calculatorCharactersSettingIsRemembered();
     void savesTheScreenAsAnImage();
+    void matchesTheProgramOnTheEmulatedCalculator_data();
+    void matchesTheProgramOnTheEmulatedCalculator();
 
 private:
     QPlainTextEdit *body() { return named<QPlainTextEdit>(m_window.get(), QStringLiteral("TxtCorps")); }
@@ -286,6 +291,47 @@ void TestCalcPreview::savesTheScreenAsAnImage()
     QVERIFY(!preview->saveScreenImage(dir.filePath("no such folder/screen.png"), &error));
     QVERIFY2(error.contains("no such folder"), qPrintable(error));
     QVERIFY(preview->findChild<QAction *>(QStringLiteral("saveImageAction")));
+}
+
+void TestCalcPreview::matchesTheProgramOnTheEmulatedCalculator_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // Windows-1252, lines ending in CR LF
+    QByteArrayList lines;
+    for (int i = 1; i <= 25; ++i)
+        lines << "Line " + QByteArray::number(i);
+    QTest::newRow("worked example 1") << QByteArray("First line\r\n\r\nThird line");
+    QTest::newRow("worked example 2") << lines.join("\r\n");
+    QTest::newRow("French and lines longer than a row")
+        << QByteArray("\x93" "D\xE9j\xE0 vu\x94\t[\xE9t\xE9] \xAB" "fin\xBB and a line much longer than one row\r\n"
+                      "WWWWWWWWWWWWWWWWWWWWWWWmmmmmmmmmmmmmmmmmmmmmmm\r\n")
+               .repeated(4) + lines.mid(0, 8).join("\r\n");
+}
+
+// The preview's screens, pixel for pixel, against those that the compiled
+// program draws on the emulated calculator, whose _vputs draws with the same
+// renderer: what differs is how each side finds the lines and the pen.
+void TestCalcPreview::matchesTheProgramOnTheEmulatedCalculator()
+{
+    QFETCH(QByteArray, bytes);
+    const AsmFolder folder;
+    folder.generateSource("DEMO", bytes, {true, nullptr});
+    const AsmFolder::Result run = folder.runAsmBat();
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QList<calcscreen::LcdScreen> drawn;
+    const QList<QByteArray> events = runIonProgram(folder.program(QStringLiteral("tmp.8xp")), Calc::Ti83Plus, &drawn);
+    QCOMPARE(events.last(), QByteArray("return"));
+
+    QStringList text;
+    for (const QByteArray &line : bytes.split('\n'))
+        text << textio::decodeText(line.endsWith('\r') ? line.chopped(1) : line);
+    body()->setPlainText(text.join('\n'));
+    CalcPreview *preview = openPreview();
+    QCOMPARE(preview->screenCount(), drawn.size());
+    for (int n = 1; n <= preview->screenCount(); ++n) {
+        preview->showScreen(n);
+        QCOMPARE(preview->screenNumber(), n);
+        QCOMPARE(preview->screen().toText(), drawn[n - 1].toText());
+    }
 }
 
 QTEST_MAIN(TestCalcPreview)
