@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "compiler/batchcompile.h"
+#include "compiler/compilesettings.h"
 #include "compiler/programfolder.h"
 
 #include <QCommandLineParser>
@@ -108,7 +109,8 @@ int compileDocuments(const CommandLine &commandLine)
     const QString outFolder = commandLine.outFolder.isEmpty()
         ? QString() : QFileInfo(commandLine.outFolder).absoluteFilePath();
     BatchCompiler compiler(program.folder, outFolder);
-    compiler.setCalculatorCharacters(!commandLine.rawBytes);
+    // The window's choice, unless the command line asks for the bytes.
+    compiler.setCalculatorCharacters(!commandLine.rawBytes && calculatorCharactersSetting());
     int status = 0;
     for (const QString &file : commandLine.files) {
         const BatchResult result = compiler.compile(file);

@@ -1,6 +1,7 @@
 #include "frmprinc.h"
 
 #include "calcpreview.h"
+#include "compiler/compilesettings.h"
 #include "compiler/iongenerator.h"
 #include "compiler/qtcompileplatform.h"
 #include "filedrop.h"
@@ -25,7 +26,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSettings>
 #include <QTextCursor>
 
 namespace {
@@ -33,13 +33,6 @@ namespace {
 const QString kTitle = QStringLiteral("Ziza Zedove viz id83(+)");
 constexpr int kProgramNameLimit = 20;
 constexpr int kCalcNameLimit = 8;
-
-const QString kCalculatorCharactersKey = QStringLiteral("compile/calculatorCharacters");
-
-QSettings settings()
-{
-    return QSettings(QStringLiteral("ziza"), QStringLiteral("ziza"));
-}
 
 QFont bodyFont()
 {
@@ -232,7 +225,7 @@ void FrmPRinc::createMenus()
     MnuCaracteresCalc->setObjectName(QStringLiteral("MnuCaracteresCalc"));
     MnuCaracteresCalc->setStatusTip(QStringLiteral("Accented letters and signs as the calculator draws them"));
     MnuCaracteresCalc->setCheckable(true);
-    MnuCaracteresCalc->setChecked(settings().value(kCalculatorCharactersKey, true).toBool());
+    MnuCaracteresCalc->setChecked(calculatorCharactersSetting());
     connect(MnuCaracteresCalc, &QAction::toggled, this, &FrmPRinc::MnuCaracteresCalc_Toggled);
     MnuApercuCalc = MunCompiller->addAction(QStringLiteral("Calculator &preview"));
     MnuApercuCalc->setObjectName(QStringLiteral("MnuApercuCalc"));
@@ -414,7 +407,7 @@ void FrmPRinc::compile()
 
 void FrmPRinc::MnuCaracteresCalc_Toggled(bool on)
 {
-    settings().setValue(kCalculatorCharactersKey, on);
+    zizaSettings().setValue(kCalculatorCharactersKey, on);
     if (m_preview)
         m_preview->setCalculatorCharacters(on);
 }

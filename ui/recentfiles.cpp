@@ -1,10 +1,11 @@
 #include "recentfiles.h"
 
+#include "compiler/compilesettings.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSettings>
 
 namespace {
 
@@ -14,7 +15,7 @@ const QString kKey = QStringLiteral("recentFiles");
 
 QStringList RecentFiles::files() const
 {
-    return QSettings().value(kKey).toStringList().mid(0, kMaxFiles);
+    return zizaSettings().value(kKey).toStringList().mid(0, kMaxFiles);
 }
 
 void RecentFiles::add(const QString &path)
@@ -34,7 +35,7 @@ void RecentFiles::remove(const QString &path)
 
 void RecentFiles::store(const QStringList &files)
 {
-    QSettings settings;
+    QSettings settings = zizaSettings();
     settings.setValue(kKey, files);
     settings.sync();
 }

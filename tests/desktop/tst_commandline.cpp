@@ -6,6 +6,7 @@
 #include "named.h"
 #include "scriptedhost.h"
 #include "testfiles.h"
+#include "compiler/compilesettings.h"
 #include "document/documentformat.h"
 #include "ui/frmprinc.h"
 
@@ -200,16 +201,24 @@ void TestCommandLine::outputsIntoAnotherFolder()
 
 void TestCommandLine::rawBytesKeepsTheDocumentsBytes()
 {
+    // Calculator characters are on unless the window's setting turned them
+    // off; --raw-bytes turns them off whatever the setting says.
     ProgramCopy program;
     QTemporaryDir docs;
     writeDocument(docs.filePath(QStringLiteral("story.txt")), kOrdinary);
-    QCOMPARE(program.run({QStringLiteral("--compile"), QStringLiteral("story.txt")}, docs.path()).exitCode, 0);
-    const QByteArray calculator = readBytes(docs.filePath(QStringLiteral("story.8xp")));
-    QCOMPARE(program.run({QStringLiteral("--compile"), QStringLiteral("--raw-bytes"), QStringLiteral("story.txt")},
-                         docs.path()).exitCode, 0);
-    const QByteArray raw = readBytes(docs.filePath(QStringLiteral("story.8xp")));
-    QVERIFY(raw.contains("Caf\xE9 au lait, 25\xB0"));
-    QVERIFY(!calculator.contains("Caf\xE9"));
+    const auto compiled = [&](const QStringList &options, bool setting) {
+        zizaSettings().setValue(kCalculatorCharactersKey, setting);
+        const ProgramCopy::Run run = program.run(options + QStringList{QStringLiteral("story.txt")}, docs.path());
+        zizaSettings().remove(kCalculatorCharactersKey);
+        return run.exitCode == 0 ? readBytes(docs.filePath(QStringLiteral("story.8xp"))) : QByteArray();
+    };
+    const QStringList compile{QStringLiteral("--compile")};
+    const QStringList raw{QStringLiteral("--compile"), QStringLiteral("--raw-bytes")};
+    const QByteArray bytes("Caf\xE9 au lait, 25\xB0");
+
+    QVERIFY(!compiled(compile, true).contains(bytes));
+    QVERIFY(compiled(compile, false).contains(bytes));
+    QVERIFY(compiled(raw, true).contains(bytes));
 }
 
 void TestCommandLine::sameFilesAsF9()

@@ -4,6 +4,7 @@
 #include "named.h"
 #include "scriptedhost.h"
 #include "testfiles.h"
+#include "compiler/compilesettings.h"
 #include "document/documentformat.h"
 #include "ui/frmprinc.h"
 
@@ -16,7 +17,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -54,7 +54,6 @@ class TestWindowFiles : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup() { m_window.reset(); }
 
@@ -64,6 +63,7 @@ private slots:
     void droppedFileOpens_data();
     void droppedFileOpens();
     void droppedTextIsInserted();
+    void droppedFileAsksAboutUnsavedText();
     void recentFilesKeepEightNewestFirst();
     void goneRecentFileIsTakenOff();
 
@@ -83,15 +83,9 @@ private:
     std::unique_ptr<FrmPRinc> m_window;
 };
 
-void TestWindowFiles::initTestCase()
-{
-    QCoreApplication::setOrganizationName(QStringLiteral("ziza-tests"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_windowfiles"));
-}
-
 void TestWindowFiles::init()
 {
-    QSettings().clear();
+    zizaSettings().clear(); // under the test's own configuration folder
     m_docs = std::make_unique<QTemporaryDir>();
     m_dialogs = ScriptedDialogs();
     m_messages = RecordingMessages();
@@ -172,6 +166,23 @@ void TestWindowFiles::droppedTextIsInserted()
     QVERIFY(drop(body()->viewport(), &data));
     QTest::qWait(10);
     QCOMPARE(body()->toPlainText(), QStringLiteral("dropped typed"));
+}
+
+void TestWindowFiles::droppedFileAsksAboutUnsavedText()
+{
+    QTest::keyClicks(body(), QStringLiteral("typed"));
+    const QString path = document(QStringLiteral("dropped.txt"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+
+    // Cancel keeps the text; Discard lets the file in.
+    m_messages.answers = {Messages::Answer::Cancel, Messages::Answer::Discard};
+    QVERIFY(drop(named<QLabel>(m_window.get(), "Label1"), &data));
+    QTRY_COMPARE(m_messages.questions.size(), 1);
+    QCOMPARE(body()->toPlainText(), QStringLiteral("typed"));
+    QVERIFY(drop(named<QLabel>(m_window.get(), "Label1"), &data));
+    QTRY_COMPARE(body()->toPlainText(), QStringLiteral("Body of dropped.txt"));
+    QCOMPARE(m_messages.questions.size(), 2);
 }
 
 void TestWindowFiles::recentFilesKeepEightNewestFirst()
