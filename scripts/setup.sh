@@ -6,6 +6,7 @@ set -eu
 PACKAGES="build-essential cmake pkg-config
 qt6-base-dev qt6-base-dev-tools libgl-dev
 pasmo libtifiles-dev libz80ex-dev
+libticalcs-dev libticables-dev libusb-1.0-0-dev
 fonts-liberation xvfb xauth
 desktop-file-utils appstream"
 

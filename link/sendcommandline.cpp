@@ -1,0 +1,108 @@
+#include "sendcommandline.h"
+
+#include "sendprogram.h"
+
+#include <QSettings>
+#include <QTextStream>
+
+namespace calclink {
+
+namespace {
+
+const QString kCalcKey = QStringLiteral("link/calculator");
+const QString kCableKey = QStringLiteral("link/cable");
+const QString kPortKey = QStringLiteral("link/port");
+
+// Progress on one line that is rewritten, ten steps to the whole.
+class LineObserver : public SendObserver
+{
+public:
+    explicit LineObserver(QTextStream &out) : m_out(out) {}
+
+    void progress(const SendProgress &progress) override
+    {
+        const int tenth = progress.bytesTotal ? progress.bytesDone * 10 / progress.bytesTotal : -1;
+        if (tenth == m_lastTenth)
+            return;
+        m_lastTenth = tenth;
+        if (tenth < 0)
+            m_out << "Waiting for the calculator to take " << progress.variable << "...\n";
+        else
+            m_out << "Sending " << progress.variable << ": " << progress.bytesDone << " of "
+                  << progress.bytesTotal << " bytes\n";
+        m_out.flush();
+    }
+    bool cancelRequested() override { return false; }
+
+private:
+    QTextStream &m_out;
+    int m_lastTenth = -2;
+};
+
+} // namespace
+
+LinkSettings loadLinkSettings(QSettings &store)
+{
+    LinkSettings settings;
+    settings.calculator = calculatorFromKey(store.value(kCalcKey).toString()).value_or(settings.calculator);
+    settings.cable = cableFromKey(store.value(kCableKey).toString()).value_or(settings.cable);
+    const int port = store.value(kPortKey, settings.port).toInt();
+    if (port >= kFirstPort && port <= kLastPort)
+        settings.port = port;
+    return settings;
+}
+
+void saveLinkSettings(QSettings &store, const LinkSettings &settings)
+{
+    store.setValue(kCalcKey, calculatorKey(settings.calculator));
+    store.setValue(kCableKey, cableKey(settings.cable));
+    store.setValue(kPortKey, settings.port);
+}
+
+int runSendCommand(const SendOptions &options, const LinkSettings &defaults, QTextStream &out, QTextStream &err)
+{
+    LinkSettings settings = defaults;
+    auto bad = [&err](const QString &text) {
+        err << "ziza: " << text << '\n';
+        err.flush();
+        return kBadOptions;
+    };
+    if (options.file.isEmpty())
+        return bad(QStringLiteral("--send needs the program file to send (.83p or .8xp)."));
+    if (!options.calc.isEmpty()) {
+        const std::optional<Calculator> calculator = calculatorFromKey(options.calc);
+        if (!calculator)
+            return bad(QStringLiteral("--calc takes ti83 or ti83p, not \"%1\".").arg(options.calc));
+        settings.calculator = *calculator;
+    } else if (const std::optional<Calculator> fromFile = programFileCalculator(options.file)) {
+        settings.calculator = *fromFile;
+    }
+    if (!options.cable.isEmpty()) {
+        const std::optional<Cable> cable = cableFromKey(options.cable);
+        if (!cable)
+            return bad(QStringLiteral("--cable takes detect, silverlink, blacklink, graylink or vti, not \"%1\".")
+                           .arg(options.cable));
+        settings.cable = *cable;
+    }
+    if (!options.port.isEmpty()) {
+        bool number = false;
+        const int port = options.port.toInt(&number);
+        if (!number || port < kFirstPort || port > kLastPort)
+            return bad(QStringLiteral("--port takes a number from %1 to %2, not \"%3\".")
+                           .arg(kFirstPort).arg(kLastPort).arg(options.port));
+        settings.port = port;
+    }
+
+    LineObserver observer(out);
+    const SendResult result = sendProgram(options.file, settings, observer);
+    if (!result.ok()) {
+        err << "ziza: " << result.fullText() << '\n';
+        err.flush();
+        return kSendFailed;
+    }
+    out << "The " << calculatorName(settings.calculator) << " has the program.\n";
+    out.flush();
+    return kSent;
+}
+
+} // namespace calclink

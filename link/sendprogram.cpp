@@ -1,0 +1,386 @@
+#include "sendprogram.h"
+
+#include "tilinklibs.h"
+
+#include <QFileInfo>
+#include <QtGlobal>
+
+#include <glib.h>
+
+#include <dlfcn.h>
+#include <sys/ipc.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace calclink {
+
+namespace {
+
+// Error numbers of libticables2 (0-255) and libticalcs2 (256-511). Their
+// headers keep them private; the numbers are part of the libraries' ABI.
+enum LinkError {
+    kCableBusy = 1,
+    kReadError = 3,
+    kReadTimeout = ERROR_READ_TIMEOUT,
+    kWriteError = 5,
+    kWriteTimeout = ERROR_WRITE_TIMEOUT,
+    kSerialFirst = 9, kSerialLast = 16,       // opening a serial port
+    kSerialDeviceOpen = 35, kSerialIoctl = 36,
+    kUsbOpen = 37, kUsbClaim = 38, kUsbConfig = 39, kUsbReset = 40,
+    kNeedsRoot = 42, kSerialNode = 43, kUsbFs = 45,
+    kTtyOpen = 46, kTtyIoctl = 47,
+    kNoCable = 50,
+
+    kAbort = 256,
+    kNotReady = 257,
+    kVarRejected = 263,
+    kNack = 265,
+    kCalcNoCable = 268,
+    kCalcBusy = 269,
+    kOutOfMemory = 273,
+    kPendingTransfer = 276,
+    kVarVersion = 285,
+    kCalcStatusFirst = 350, kCalcStatusLast = 399, // the calculator's own status codes
+};
+
+QString libraryText(int code)
+{
+    char *text = nullptr;
+    QString result;
+    if (ticalcs_error_get(code, &text) == 0 && text) {
+        result = QString::fromUtf8(text);
+        ticalcs_error_free(text);
+    } else if (ticables_error_get(code, &(text = nullptr)) == 0 && text) {
+        result = QString::fromUtf8(text);
+        ticables_error_free(text);
+    } else if (tifiles_error_get(code, &(text = nullptr)) == 0 && text) {
+        result = QString::fromUtf8(text);
+        tifiles_error_free(text);
+    }
+    return result.simplified();
+}
+
+SendResult failed(Failure failure, const QString &message, int code = 0)
+{
+    return {failure, message, code ? libraryText(code) : QString(), code};
+}
+
+bool isSerial(Cable cable)
+{
+    return cable == Cable::BlackLink || cable == Cable::GrayLink;
+}
+
+CableModel cableModel(Cable cable)
+{
+    switch (cable) {
+    case Cable::Detect:
+    case Cable::SilverLink:
+        return CABLE_SLV;
+    case Cable::BlackLink:
+        return CABLE_BLK;
+    case Cable::GrayLink:
+        return CABLE_GRY;
+    case Cable::Virtual:
+        return CABLE_VTI;
+    }
+    return CABLE_NUL;
+}
+
+QString portText(Cable cable, int port)
+{
+    if (isSerial(cable))
+        return QStringLiteral("serial port /dev/ttyS%1").arg(port - 1);
+    if (cable == Cable::Virtual)
+        return QStringLiteral("side %1").arg(port);
+    return QStringLiteral("USB cable number %1").arg(port);
+}
+
+// A failure to open the cable, in words that say what to do about it.
+SendResult openFailure(Cable cable, int port, int code)
+{
+    const QString where = cableName(cable) + QStringLiteral(" (") + portText(cable, port) + QLatin1Char(')');
+    if (code == kNoCable || code == kCalcNoCable)
+        return failed(Failure::NoCable,
+                      QStringLiteral("No link cable found: %1. Plug the cable into the computer, or choose "
+                                     "another cable or port in Compile > Link settings.").arg(where), code);
+    if (code == kCableBusy || code == kCalcBusy || code == kPendingTransfer || code == kUsbClaim)
+        return failed(Failure::CableAccess,
+                      QStringLiteral("The link cable is busy: %1. Close any other program that uses it "
+                                     "(another link program or an emulator), then send again.").arg(where), code);
+    if (code == kUsbOpen || code == kUsbConfig || code == kUsbReset || code == kUsbFs)
+        return failed(Failure::CableAccess,
+                      QStringLiteral("The USB link cable cannot be opened: %1. The USB permissions come from "
+                                     "Debian's udev rules of libticables2 (package libticables2-8), which give "
+                                     "the cable to the 'plugdev' group: add yourself to it (sudo adduser $USER "
+                                     "plugdev), log in again, then unplug the cable and plug it back in.").arg(where),
+                      code);
+    if ((code >= kSerialFirst && code <= kSerialLast) || code == kSerialDeviceOpen || code == kSerialIoctl
+        || code == kNeedsRoot || code == kSerialNode || code == kTtyOpen || code == kTtyIoctl)
+        return failed(Failure::CableAccess,
+                      QStringLiteral("The serial port cannot be used: %1. Check that the port exists, that no "
+                                     "other program holds it, and that you are in the 'dialout' group (sudo "
+                                     "adduser $USER dialout, then log in again).").arg(where), code);
+    return failed(Failure::Other, QStringLiteral("The link cable cannot be opened: %1.").arg(where), code);
+}
+
+// A failure while the program was on its way.
+SendResult transferFailure(int code, bool cancelled, const QString &variable, int bytes,
+                           const QString &calculator)
+{
+    if (cancelled)
+        return failed(Failure::Cancelled,
+                      QStringLiteral("Sending %1 was cancelled: the calculator did not keep it. If it shows "
+                                     "an error, press a key to go back to the home screen.").arg(variable));
+    switch (code) {
+    case kReadTimeout:
+    case kWriteTimeout:
+    case kNotReady:
+        return failed(Failure::NoAnswer,
+                      QStringLiteral("The %1 does not answer. Is it switched on and showing the home screen "
+                                     "(press 2nd MODE to quit any menu)? Is the link cable pushed fully into "
+                                     "the calculator?").arg(calculator), code);
+    case kOutOfMemory:
+        return failed(Failure::OutOfMemory,
+                      QStringLiteral("The %1 has not enough free memory for %2 (%3 bytes). Delete or archive "
+                                     "programs you no longer need (2nd MEM), then send again.")
+                          .arg(calculator, variable).arg(bytes), code);
+    case kAbort:
+    case kVarRejected:
+    case kNack:
+    case kVarVersion:
+        return failed(Failure::Refused,
+                      QStringLiteral("The %1 refused %2. A program of that name may be archived or locked "
+                                     "there: delete or unarchive it, then send again.").arg(calculator, variable),
+                      code);
+    default:
+        break;
+    }
+    if (code >= kCalcStatusFirst && code <= kCalcStatusLast)
+        return failed(Failure::Refused, QStringLiteral("The %1 refused %2.").arg(calculator, variable), code);
+    if (code == kReadError || code == kWriteError)
+        return failed(Failure::NoAnswer,
+                      QStringLiteral("The link cable stopped working during the transfer. Unplug it, plug it "
+                                     "back in, then send again."), code);
+    return failed(Failure::Other,
+                  QStringLiteral("Sending %1 to the %2 failed. Check the cable at both ends and send again.")
+                      .arg(variable, calculator), code);
+}
+
+// The transfer under way on this thread. libticalcs2 reports progress
+// through plain functions without a context, one transfer per thread.
+struct Transfer
+{
+    explicit Transfer(SendObserver &observer) : observer(observer) {}
+
+    SendObserver &observer;
+    CalcUpdate update{};
+    QString variable;
+    bool cancelled = false;
+
+    void checkCancel()
+    {
+        if (!cancelled && observer.cancelRequested()) {
+            cancelled = true;
+            update.cancel = 1;
+        }
+    }
+};
+
+thread_local Transfer *tTransfer = nullptr;
+
+void onNothing() {}
+
+void onRefresh()
+{
+    if (tTransfer)
+        tTransfer->checkCancel();
+}
+
+void onProgress()
+{
+    Transfer *transfer = tTransfer;
+    if (!transfer)
+        return;
+    SendProgress progress;
+    progress.variable = transfer->variable;
+    progress.bytesDone = transfer->update.cnt1;
+    progress.bytesTotal = transfer->update.max1;
+    progress.rate = transfer->update.rate;
+    transfer->observer.progress(progress);
+    transfer->checkCancel();
+}
+
+struct Deleters
+{
+    void operator()(FileContent *content) const { tifiles_content_delete_regular(content); }
+    void operator()(CableHandle *cable) const { ticables_handle_del(cable); }
+    void operator()(CalcHandle *calc) const { ticalcs_handle_del(calc); }
+};
+using ContentPtr = std::unique_ptr<FileContent, Deleters>;
+using CablePtr = std::unique_ptr<CableHandle, Deleters>;
+using CalcPtr = std::unique_ptr<CalcHandle, Deleters>;
+
+// The port of the first USB SilverLink plugged in, or 0.
+int findSilverLink()
+{
+    int *devices = nullptr;
+    int count = 0;
+    int port = 0;
+    if (ticables_get_usb_devices(&devices, &count) == 0 && devices) {
+        for (int i = 0; i < count && i < kLastPort; ++i)
+            if (devices[i] == PID_TIGLUSB) {
+                port = i + 1;
+                break;
+            }
+        ticables_free_usb_devices(devices);
+    }
+    return port;
+}
+
+// Whether the calculator that answers on `cable` can take `calculator`'s
+// programs; only the TI-83 Plus family answers this probe.
+SendResult probeCalculator(CableHandle *cable, Calculator calculator)
+{
+    if (calculator != Calculator::TI83Plus)
+        return {};
+    CalcModel model = CALC_NONE;
+    const int code = ticalcs_probe_usb_calc(cable, &model);
+    if (code)
+        return transferFailure(code, false, QString(), 0, calculatorName(calculator));
+    if (model != CALC_TI83P && model != CALC_TI84P && model != CALC_TI84P_USB)
+        return failed(Failure::WrongCalculator,
+                      QStringLiteral("The calculator on the cable is a %1, not a TI-83 Plus.")
+                          .arg(QString::fromLatin1(ticalcs_model_to_string(model))));
+    return {};
+}
+
+} // namespace
+
+QString SendResult::fullText() const
+{
+    if (libraryText.isEmpty())
+        return message;
+    return message + QStringLiteral("\n\nThe link library says: ") + libraryText;
+}
+
+void initLinkLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The libraries log through GLib to standard error: warnings on what
+        // the result reports anyway (no cable found), and criticals of their
+        // own making (ticalcs_cable_attach logs a cable it has not set yet).
+        // They stay quiet unless ZIZA_LINK_LOG is set.
+        if (!qEnvironmentVariableIsSet("ZIZA_LINK_LOG")) {
+            for (const char *domain : {"ticables", "ticalcs", "tifiles", "ticonv"})
+                g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_MASK & ~G_LOG_LEVEL_ERROR),
+                                  [](const gchar *, GLogLevelFlags, const gchar *, gpointer) {}, nullptr);
+        }
+        ticables_library_init();
+        tifiles_library_init();
+        ticalcs_library_init();
+    });
+}
+
+SendResult sendProgram(const QString &path, const LinkSettings &settings, SendObserver &observer)
+{
+    initLinkLibraries();
+    const QString calculator = calculatorName(settings.calculator);
+    const QString shownPath = QFileInfo(path).fileName();
+
+    // 1. The program file, read back with libtifiles2.
+    const std::optional<Calculator> fileCalculator = programFileCalculator(path);
+    if (!QFileInfo(path).isFile())
+        return failed(Failure::BadFile, QStringLiteral("The program file %1 does not exist. Compile the "
+                                                       "document first (F9).").arg(path));
+    if (!fileCalculator)
+        return failed(Failure::BadFile, QStringLiteral("%1 is not a TI-83 or TI-83 Plus program file.")
+                                            .arg(shownPath));
+    if (*fileCalculator != settings.calculator)
+        return failed(Failure::WrongCalculator,
+                      QStringLiteral("%1 is a program for the %2, but the link settings say the calculator is "
+                                     "a %3. Send the %4 file instead, or change the calculator in Compile > "
+                                     "Link settings.")
+                          .arg(shownPath, calculatorName(*fileCalculator), calculator,
+                               programSuffix(settings.calculator)));
+    const CalcModel model = settings.calculator == Calculator::TI83 ? CALC_TI83 : CALC_TI83P;
+    ContentPtr content(tifiles_content_create_regular(model));
+    const QByteArray nativePath = QFile::encodeName(path);
+    int code = tifiles_file_read_regular(nativePath.constData(), content.get());
+    if (code || content->num_entries < 1 || !content->entries || !content->entries[0])
+        return failed(Failure::BadFile, QStringLiteral("%1 cannot be read as a %2 program file.")
+                                            .arg(shownPath, calculator), code);
+    const VarEntry *entry = content->entries[0];
+    Transfer transfer(observer);
+    transfer.variable = QString::fromLatin1(entry->name);
+    const int bytes = int(entry->size);
+
+    // 2. The cable.
+    int port = settings.port;
+    if (settings.cable == Cable::Detect) {
+        port = findSilverLink();
+        if (!port)
+            return failed(Failure::NoCable,
+                          QStringLiteral("No USB SilverLink cable found. Plug it into the computer and wait a "
+                                         "few seconds, or choose a serial cable in Compile > Link settings."));
+    }
+    CablePtr cable(ticables_handle_new(cableModel(settings.cable), CablePort(port)));
+    if (!cable)
+        return failed(Failure::Other, QStringLiteral("The link library cannot use the %1 on %2.")
+                                          .arg(cableName(settings.cable), portText(settings.cable, port)));
+    ticables_options_set_timeout(cable.get(), unsigned(settings.timeoutTenths));
+
+    CalcPtr calc(ticalcs_handle_new(model));
+    if (!calc)
+        return failed(Failure::Other, QStringLiteral("The link library does not know the %1.").arg(calculator));
+    transfer.update.start = transfer.update.stop = transfer.update.label = onNothing;
+    transfer.update.refresh = onRefresh;
+    transfer.update.pbar = onProgress;
+    ticalcs_update_set(calc.get(), &transfer.update);
+
+    code = ticalcs_cable_attach(calc.get(), cable.get());
+    if (code)
+        return openFailure(settings.cable, port, code);
+
+    // 3. The transfer.
+    observer.progress({transfer.variable, 0, 0, 0});
+    tTransfer = &transfer;
+    SendResult result;
+    if (settings.cable == Cable::Detect)
+        result = probeCalculator(cable.get(), settings.calculator);
+    if (result.ok()) {
+        code = ticalcs_calc_send_var(calc.get(), MODE_NORMAL, content.get());
+        // A cancel during a wait for the calculator ends that wait as a timeout.
+        transfer.checkCancel();
+        if (code)
+            result = transferFailure(code, transfer.cancelled, transfer.variable, bytes, calculator);
+    }
+    tTransfer = nullptr;
+    if (!result.ok())
+        ticables_cable_reset(cable.get()); // drop whatever is half sent or half read
+    ticalcs_cable_detach(calc.get());
+    if (result.ok())
+        observer.progress({transfer.variable, bytes, bytes, transfer.update.rate});
+    return result;
+}
+
+} // namespace calclink
+
+// libticables2's virtual cable joins two programs through two System V
+// shared memory segments whose keys are ftok("/tmp", 0) and ftok("/tmp", 1):
+// one pair of programs per machine. When ZIZA_VTI_KEY holds a number, the
+// pair moves to keys of its own, so that the test runs of two checkouts on one
+// machine do not meet on the same virtual cable. Everything else, and every
+// run without the variable, gets the C library's ftok.
+extern "C" key_t ftok(const char *path, int id) noexcept
+{
+    using Ftok = key_t (*)(const char *, int);
+    static const Ftok libcFtok = reinterpret_cast<Ftok>(dlsym(RTLD_NEXT, "ftok"));
+    const char *own = std::getenv("ZIZA_VTI_KEY");
+    if (own && *own && path && std::string_view(path) == "/tmp" && (id == 0 || id == 1))
+        return key_t(0x5A000000 | ((std::strtoul(own, nullptr, 10) & 0xFFFF) << 2) | unsigned(id));
+    return libcFtok ? libcFtok(path, id) : key_t(-1);
+}

@@ -1,0 +1,332 @@
+// Sending through libticables2's virtual cable to the fake calculator, a
+// process of its own at the other end.
+
+#include "asmfolder.h"
+#include "fakecalculator.h"
+#include "testfiles.h"
+#include "link/sendcommandline.h"
+#include "link/sendprogram.h"
+#include "link/sendtask.h"
+#include "link/tilinklibs.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+using calclink::Calculator;
+using calclink::Failure;
+
+Q_DECLARE_METATYPE(calclink::Calculator)
+Q_DECLARE_METATYPE(calclink::Failure)
+
+namespace {
+
+// The variable inside a program file, read with libtifiles2.
+struct FileVariable
+{
+    QString name;
+    int type = -1;
+    QByteArray data;
+};
+
+FileVariable readVariable(const QString &path, Calculator calculator)
+{
+    FileVariable variable;
+    FileContent *content = tifiles_content_create_regular(calculator == Calculator::TI83 ? CALC_TI83 : CALC_TI83P);
+    if (tifiles_file_read_regular(qPrintable(path), content) == 0 && content->num_entries == 1) {
+        const VarEntry *entry = content->entries[0];
+        variable.name = QString::fromLatin1(entry->name);
+        variable.type = entry->type;
+        variable.data = QByteArray(reinterpret_cast<const char *>(entry->data), int(entry->size));
+    }
+    tifiles_content_delete_regular(content);
+    return variable;
+}
+
+// Notes every report and asks to stop once part of the program is on its way.
+struct Observer : calclink::SendObserver
+{
+    bool cancelPartWay = false;
+    QList<calclink::SendProgress> reports;
+
+    void progress(const calclink::SendProgress &progress) override { reports << progress; }
+    bool cancelRequested() override
+    {
+        return cancelPartWay && !reports.isEmpty() && reports.last().bytesDone > 0
+            && reports.last().bytesDone < reports.last().bytesTotal;
+    }
+};
+
+} // namespace
+
+class TestSendProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void sendsTheCompiledProgram_data();
+    void sendsTheCompiledProgram();
+    void failuresAreToldInTime_data();
+    void failuresAreToldInTime();
+    void filesThatCannotBeSent_data();
+    void filesThatCannotBeSent();
+    void cancelStopsALargeProgram_data();
+    void cancelStopsALargeProgram();
+    void taskReportsOnItsOwnersThread();
+    void commandLine_data();
+    void commandLine();
+
+private:
+    QString program(Calculator calculator) const
+    {
+        return m_asm->filePath(QStringLiteral("tmp") + calclink::programSuffix(calculator));
+    }
+    QString largeProgram(Calculator calculator)
+    {
+        const QString path = m_files.filePath(QStringLiteral("big") + calclink::programSuffix(calculator));
+        QByteArray code(20000, '\0');
+        for (int i = 0; i < code.size(); ++i)
+            code[i] = char(i * 7);
+        writeBytes(path, programFile(calculator == Calculator::TI83Plus, "BIG", code));
+        return path;
+    }
+
+    std::unique_ptr<AsmFolder> m_asm;
+    QTemporaryDir m_files;
+};
+
+void TestSendProgram::initTestCase()
+{
+    calclink::initLinkLibraries();
+    // Both programs of a compiled document, made by the real asm.bat.
+    m_asm = std::make_unique<AsmFolder>();
+    m_asm->generateSource("Story", "Once upon a time\r\nthere was a calculator that could read.");
+    const AsmFolder::Result run = m_asm->runAsmBat();
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+}
+
+void TestSendProgram::sendsTheCompiledProgram_data()
+{
+    QTest::addColumn<Calculator>("calculator");
+    QTest::addColumn<QString>("machine");
+    QTest::newRow("TI-83") << Calculator::TI83 << "03";
+    QTest::newRow("TI-83 Plus") << Calculator::TI83Plus << "23";
+}
+
+void TestSendProgram::sendsTheCompiledProgram()
+{
+    QFETCH(Calculator, calculator);
+    QFETCH(QString, machine);
+    const FileVariable inFile = readVariable(program(calculator), calculator);
+    QVERIFY(!inFile.data.isEmpty());
+
+    FakeCalculator fake;
+    QVERIFY(fake.start(calculator, QStringLiteral("accept")));
+    Observer observer;
+    const calclink::SendResult result = calclink::sendProgram(program(calculator), virtualCable(calculator), observer);
+    QVERIFY2(result.ok(), qPrintable(result.fullText()));
+
+    const Received received = fake.finish();
+    QCOMPARE(received.end, QStringLiteral("stored"));
+    QCOMPARE(received.machine, machine);
+    QCOMPARE(received.name, inFile.name);
+    QCOMPARE(received.type, QStringLiteral("06"));
+    QCOMPARE(received.size, inFile.data.size());
+    QCOMPARE(received.data, inFile.data);
+    QVERIFY(!observer.reports.isEmpty());
+    QCOMPARE(observer.reports.last().bytesDone, inFile.data.size());
+}
+
+void TestSendProgram::failuresAreToldInTime_data()
+{
+    QTest::addColumn<Calculator>("calculator");
+    QTest::addColumn<QString>("answer"); // empty: no calculator at all
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("told");
+    for (Calculator calculator : {Calculator::TI83, Calculator::TI83Plus}) {
+        const QByteArray name = calclink::calculatorName(calculator).toLatin1();
+        QTest::newRow(name + ", never answers") << calculator << "silent" << Failure::NoAnswer
+                                                << "does not answer. Is it switched on";
+        QTest::newRow(name + ", out of memory") << calculator << "memory" << Failure::OutOfMemory
+                                                << "not enough free memory for";
+        QTest::newRow(name + ", refuses") << calculator << "exit" << Failure::Refused << "refused";
+        QTest::newRow(name + ", not there") << calculator << "" << Failure::NoAnswer << "does not answer";
+    }
+}
+
+void TestSendProgram::failuresAreToldInTime()
+{
+    QFETCH(Calculator, calculator);
+    QFETCH(QString, answer);
+    QFETCH(Failure, failure);
+    QFETCH(QString, told);
+
+    FakeCalculator fake;
+    if (!answer.isEmpty())
+        QVERIFY(fake.start(calculator, answer, 3000));
+    Observer observer;
+    QElapsedTimer clock;
+    clock.start();
+    const calclink::SendResult result = calclink::sendProgram(program(calculator), virtualCable(calculator), observer);
+    // One timeout of a second for the one wait that gets no answer, and some room.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(result.failure, failure);
+    QVERIFY2(result.message.contains(told), qPrintable(result.message));
+    QVERIFY2(!result.libraryText.isEmpty(), "the library's own words are shown too");
+    if (!answer.isEmpty())
+        QVERIFY(fake.finish().end != QLatin1String("stored"));
+
+    // The cable is free again: the next send goes through.
+    FakeCalculator next;
+    QVERIFY(next.start(calculator, QStringLiteral("accept")));
+    QVERIFY(calclink::sendProgram(program(calculator), virtualCable(calculator), observer).ok());
+    QCOMPARE(next.finish().end, QStringLiteral("stored"));
+}
+
+void TestSendProgram::filesThatCannotBeSent_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: no file
+    QTest::addColumn<Calculator>("calculator");
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("missing") << QByteArray() << Calculator::TI83 << Failure::BadFile << "does not exist";
+    QTest::newRow("a text") << QByteArray("Hello\r\n") << Calculator::TI83 << Failure::BadFile
+                            << "is not a TI-83 or TI-83 Plus program file";
+    QTest::newRow("TI-83 Plus file, TI-83 chosen") << programFile(true, "A", "x") << Calculator::TI83
+                                                   << Failure::WrongCalculator << "Send the .83p file instead";
+    QTest::newRow("TI-83 file, TI-83 Plus chosen") << programFile(false, "A", "x") << Calculator::TI83Plus
+                                                   << Failure::WrongCalculator << "Send the .8xp file instead";
+    QTest::newRow("cut short") << programFile(true, "A", "xyz").left(60) << Calculator::TI83Plus
+                               << Failure::BadFile << "cannot be read";
+}
+
+void TestSendProgram::filesThatCannotBeSent()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Calculator, calculator);
+    QFETCH(Failure, failure);
+    QFETCH(QString, told);
+    const QString path = m_files.filePath(QStringLiteral("file"));
+    QFile::remove(path);
+    if (!bytes.isEmpty())
+        writeBytes(path, bytes);
+
+    Observer observer;
+    const calclink::SendResult result = calclink::sendProgram(path, virtualCable(calculator), observer);
+    QCOMPARE(result.failure, failure);
+    QVERIFY2(result.message.contains(told), qPrintable(result.message));
+    QVERIFY(observer.reports.isEmpty()); // the cable was never opened
+}
+
+void TestSendProgram::cancelStopsALargeProgram_data()
+{
+    sendsTheCompiledProgram_data();
+}
+
+void TestSendProgram::cancelStopsALargeProgram()
+{
+    QFETCH(Calculator, calculator);
+    const QString big = largeProgram(calculator);
+
+    FakeCalculator fake;
+    QVERIFY(fake.start(calculator, QStringLiteral("accept"), 3000));
+    Observer observer;
+    observer.cancelPartWay = true;
+    const calclink::SendResult result = calclink::sendProgram(big, virtualCable(calculator), observer);
+    QCOMPARE(result.failure, Failure::Cancelled);
+    QVERIFY2(result.message.contains(QLatin1String("cancelled")), qPrintable(result.message));
+    const calclink::SendProgress last = observer.reports.last();
+    QVERIFY2(last.bytesDone > 0 && last.bytesDone < last.bytesTotal,
+             qPrintable(QStringLiteral("%1 of %2").arg(last.bytesDone).arg(last.bytesTotal)));
+    const Received received = fake.finish();
+    QVERIFY2(received.end.startsWith(QLatin1String("incomplete data")), qPrintable(received.end));
+    QVERIFY(received.data.isEmpty());
+
+    // The whole program goes through afterwards.
+    FakeCalculator next;
+    QVERIFY(next.start(calculator, QStringLiteral("accept")));
+    Observer whole;
+    QVERIFY(calclink::sendProgram(big, virtualCable(calculator), whole).ok());
+    QCOMPARE(next.finish().data, readVariable(big, calculator).data);
+    QVERIFY2(whole.reports.size() > 10, "the figures come while the data goes");
+}
+
+void TestSendProgram::taskReportsOnItsOwnersThread()
+{
+    const QString big = largeProgram(Calculator::TI83Plus);
+    FakeCalculator fake;
+    QVERIFY(fake.start(Calculator::TI83Plus, QStringLiteral("accept")));
+    calclink::SendTask task(big, virtualCable(Calculator::TI83Plus));
+    QList<int> done;
+    connect(&task, &calclink::SendTask::progressed, this, [&](const calclink::SendProgress &progress) {
+        QCOMPARE(QThread::currentThread(), thread());
+        done << progress.bytesDone;
+    });
+    QSignalSpy finished(&task, &calclink::SendTask::finished);
+    task.start();
+    QVERIFY(task.isRunning());
+    QVERIFY(finished.wait(10000));
+    QVERIFY(!task.isRunning());
+    const auto result = finished.first().first().value<calclink::SendResult>();
+    QVERIFY2(result.ok(), qPrintable(result.fullText()));
+    QVERIFY(done.size() > 10);
+    QCOMPARE(fake.finish().end, QStringLiteral("stored"));
+
+    // Cancel while the calculator keeps silent: over within the wait.
+    FakeCalculator silent;
+    QVERIFY(silent.start(Calculator::TI83Plus, QStringLiteral("silent"), 3000));
+    calclink::SendTask waiting(big, virtualCable(Calculator::TI83Plus));
+    QSignalSpy over(&waiting, &calclink::SendTask::finished);
+    waiting.start();
+    QTest::qWait(200);
+    waiting.cancel();
+    QVERIFY(over.wait(5000));
+    QCOMPARE(over.first().first().value<calclink::SendResult>().failure, Failure::Cancelled);
+}
+
+void TestSendProgram::commandLine_data()
+{
+    QTest::addColumn<QString>("answer"); // empty: no calculator at all
+    QTest::addColumn<QStringList>("options"); // file, calc, cable, port; "*" for the compiled .8xp
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("told");
+    const QString vti = QStringLiteral("vti");
+    const QString side = QString::number(FakeCalculator::kSenderSide);
+    QTest::newRow("sent") << "accept" << QStringList{"*", "", vti, side} << 0 << "The TI-83 Plus has the program.";
+    QTest::newRow("sent, --calc given") << "accept" << QStringList{"*", "ti83p", vti, side} << 0 << "has the program";
+    QTest::newRow("no calculator") << "" << QStringList{"*", "", vti, side} << 1 << "does not answer";
+    QTest::newRow("wrong --calc") << "" << QStringList{"*", "ti83", vti, side} << 1 << "Send the .83p file instead";
+    QTest::newRow("unknown --calc") << "" << QStringList{"*", "ti84", vti, side} << 2 << "--calc takes ti83 or ti83p";
+    QTest::newRow("unknown --cable") << "" << QStringList{"*", "", "usb", side} << 2 << "--cable takes";
+    QTest::newRow("bad --port") << "" << QStringList{"*", "", vti, "9"} << 2 << "--port takes a number from 1 to 4";
+    QTest::newRow("no file") << "" << QStringList{"", "", vti, side} << 2 << "--send needs the program file";
+}
+
+void TestSendProgram::commandLine()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, told);
+
+    FakeCalculator fake;
+    if (!answer.isEmpty())
+        QVERIFY(fake.start(Calculator::TI83Plus, answer));
+    calclink::SendOptions send{options[0] == QLatin1String("*") ? program(Calculator::TI83Plus) : options[0],
+                               options[1], options[2], options[3]};
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    calclink::LinkSettings defaults;
+    defaults.timeoutTenths = 10;
+    QCOMPARE(calclink::runSendCommand(send, defaults, outStream, errStream), status);
+    QVERIFY2((status == 0 ? out : err).contains(told), qPrintable(out + err));
+    if (status == 0)
+        QCOMPARE(fake.finish().end, QStringLiteral("stored"));
+}
+
+QTEST_GUILESS_MAIN(TestSendProgram)
+#include "tst_sendprogram.moc"
