@@ -96,4 +96,6 @@ public:
     {
         return Answer::Cancel;
     }
+    // A notice that something went well; it asks nothing of the user.
+    virtual void showInformation(const QString &title, const QString &text) { showWarning(title, text); }
 };

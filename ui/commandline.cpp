@@ -3,9 +3,12 @@
 #include "compiler/batchcompile.h"
 #include "compiler/compilesettings.h"
 #include "compiler/programfolder.h"
+#include "link/sendcommandline.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTextStream>
 
 #include <cstdio>
 
@@ -14,6 +17,10 @@ namespace {
 const QString kCompile = QStringLiteral("compile");
 const QString kOut = QStringLiteral("out");
 const QString kRawBytes = QStringLiteral("raw-bytes");
+const QString kSend = QStringLiteral("send");
+const QString kCalc = QStringLiteral("calc");
+const QString kCable = QStringLiteral("cable");
+const QString kPort = QStringLiteral("port");
 
 void printTo(std::FILE *stream, const QString &text)
 {
@@ -45,6 +52,16 @@ void addCommandLineOptions(QCommandLineParser &parser)
     parser.addOption({kRawBytes, QStringLiteral(
         "With --compile: the programs' strings hold the document's bytes as they are, "
         "instead of the calculator's codes for its characters.")});
+    parser.addOption({kSend, QStringLiteral(
+        "Send the program file FILE (.83p or .8xp) to the calculator, without opening a window. "
+        "Exit status: 0 when the calculator has it, 1 when the send failed, 2 for a usage error."),
+                      QStringLiteral("FILE")});
+    parser.addOption({kCalc, QStringLiteral("With --send: the calculator, ti83 or ti83p (default: the file's own)."),
+                      QStringLiteral("MODEL")});
+    parser.addOption({kCable, QStringLiteral(
+        "With --send: the cable, detect, silverlink, blacklink, graylink or vti "
+        "(default: the one chosen in Compile > Link settings)."), QStringLiteral("CABLE")});
+    parser.addOption({kPort, QStringLiteral("With --send: the cable's port, 1 to 4."), QStringLiteral("N")});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A document (a text file with its two header lines)."),
                                  QStringLiteral("[FILE...]"));
 }
@@ -53,7 +70,7 @@ bool runsWithoutWindow(int argc, char *argv[])
 {
     // Every option but a FILE to open works without a window, and a usage
     // error in one must be told without needing a display either.
-    const QStringList windowless{kCompile, kOut, kRawBytes, QStringLiteral("help"), QStringLiteral("h"),
+    const QStringList windowless{kCompile, kOut, kRawBytes, kSend, kCalc, kCable, kPort, QStringLiteral("help"), QStringLiteral("h"),
                                  QStringLiteral("?"), QStringLiteral("help-all"), QStringLiteral("version"),
                                  QStringLiteral("v")};
     for (int i = 1; i < argc; ++i) {
@@ -86,7 +103,19 @@ CommandLine readCommandLine(QCommandLineParser &parser, const QStringList &argum
     line.compile = parser.isSet(kCompile);
     line.outFolder = parser.value(kOut);
     line.rawBytes = parser.isSet(kRawBytes);
-    if (line.compile) {
+    line.sendFile = parser.value(kSend);
+    line.calc = parser.value(kCalc);
+    line.cable = parser.value(kCable);
+    line.port = parser.value(kPort);
+    const bool send = line.send = parser.isSet(kSend);
+    const bool sendOption = parser.isSet(kCalc) || parser.isSet(kCable) || parser.isSet(kPort);
+    if (send && (line.compile || !line.files.isEmpty())) {
+        line.error = QStringLiteral("--send sends one program file and takes nothing else.");
+    } else if (sendOption && !send) {
+        line.error = QStringLiteral("--calc, --cable and --port go with --send.");
+    } else if (send) {
+        // The send checks its own options.
+    } else if (line.compile) {
         if (line.files.isEmpty())
             line.error = QStringLiteral("--compile needs at least one FILE.");
         else if (parser.isSet(kOut) && !QFileInfo(line.outFolder).isDir())
@@ -125,4 +154,13 @@ int compileDocuments(const CommandLine &commandLine)
         std::fflush(stdout);
     }
     return status;
+}
+
+int sendProgramFile(const CommandLine &commandLine)
+{
+    QSettings store(QStringLiteral("ziza"), QStringLiteral("ziza"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return calclink::runSendCommand({commandLine.sendFile, commandLine.calc, commandLine.cable, commandLine.port},
+                                    calclink::loadLinkSettings(store), out, err);
 }

@@ -9,12 +9,19 @@ class QCommandLineParser;
 //   ziza                      the editor with a new document
 //   ziza FILE                 the editor with FILE opened
 //   ziza --compile FILE...    each document compiled, without a window
+//   ziza --send FILE [--calc ti83|ti83p] [--cable C] [--port N]
+//                             a program file sent to the calculator
 struct CommandLine
 {
     QStringList files;
     bool compile = false;
     QString outFolder; // --out: where compiled documents' outputs go
     bool rawBytes = false; // --raw-bytes: strings hold the document's bytes
+    bool send = false;
+    QString sendFile;  // --send: the program file to send
+    QString calc;      // --calc, --cable, --port: as given, checked by the send
+    QString cable;
+    QString port;
     QString error;     // a usage error, ready to print
 };
 
@@ -34,6 +41,12 @@ CommandLine readCommandLine(QCommandLineParser &parser, const QStringList &argum
 // document on standard output, the failures' messages on standard error.
 // Returns the exit status: 0 when every document compiled, 1 otherwise.
 int compileDocuments(const CommandLine &commandLine);
+
+// Sends the program file of a --send command line with the link settings
+// the editor keeps for what the options leave out. Prints progress on
+// standard output and a failure on standard error. Returns the exit status:
+// 0 when the calculator has the program, 1 when the send failed.
+int sendProgramFile(const CommandLine &commandLine);
 
 // The exit status of a usage error.
 constexpr int kUsageError = 2;

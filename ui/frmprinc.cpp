@@ -6,8 +6,11 @@
 #include "compiler/qtcompileplatform.h"
 #include "filedrop.h"
 #include "frmabout.h"
+#include "link/sendcommandline.h"
+#include "linksettingsdialog.h"
 #include "qtplatform.h"
 #include "recentfiles.h"
+#include "sendprogressdialog.h"
 #include "twips.h"
 #include "textio/error.h"
 #include "zizaicon.h"
@@ -94,6 +97,8 @@ FrmPRinc::FrmPRinc(FileDialogs *dialogs, Messages *messages, const CompileSetup 
     m_commands->setOnDocumentFile([this](const QString &path) { m_recentFiles->add(path); });
     m_script = std::make_unique<QtScriptProcess>();
     m_clock = std::make_unique<SteadyClock>();
+    QSettings store = settings();
+    m_linkSettings = calclink::loadLinkSettings(store);
 
     setWindowIcon(zizaIcon());
     createControls();
@@ -220,6 +225,10 @@ void FrmPRinc::createMenus()
     MunCompiller->setObjectName(QStringLiteral("MunCompiller"));
     MunCompillerIon = item(MunCompiller, "MunCompillerIon", QStringLiteral("&Compile for ion (ti83 and ti83+)"),
                            QKeySequence(Qt::Key_F9), &FrmPRinc::MunCompillerIon_Click);
+    MunCompillerEnvoyer = item(MunCompiller, "MunCompillerEnvoyer", QStringLiteral("Compile and &send to the calculator"),
+                               QKeySequence(Qt::SHIFT | Qt::Key_F9), &FrmPRinc::MunCompillerEnvoyer_Click);
+    MunEnvoyer = item(MunCompiller, "MunEnvoyer", QStringLiteral("Send &to calculator..."), QKeySequence(),
+                      &FrmPRinc::MunEnvoyer_Click);
     MunCompiller->addSeparator();
     MnuCaracteresCalc = MunCompiller->addAction(QStringLiteral("Calculator c&haracters"));
     MnuCaracteresCalc->setObjectName(QStringLiteral("MnuCaracteresCalc"));
@@ -233,6 +242,9 @@ void FrmPRinc::createMenus()
     MnuApercuCalc->setShortcut(QKeySequence(Qt::Key_F8));
     MnuApercuCalc->setShortcutContext(Qt::WindowShortcut);
     connect(MnuApercuCalc, &QAction::toggled, this, &FrmPRinc::MnuApercuCalc_Toggled);
+    MunCompiller->addSeparator();
+    MunReglagesLiaison = item(MunCompiller, "MunReglagesLiaison", QStringLiteral("&Link settings..."),
+                              QKeySequence(), &FrmPRinc::MunReglagesLiaison_Click);
 
     Mnuaide = menuBar()->addMenu(QStringLiteral("&?"));
     Mnuaide->setObjectName(QStringLiteral("Mnuaide"));
@@ -428,6 +440,65 @@ CalcPreview *FrmPRinc::calcPreview()
     return m_preview;
 }
 
+void FrmPRinc::MunCompillerEnvoyer_Click()
+{
+    if (m_commands->isReading())
+        return;
+    // 1. Compile as F9 does; 2. send the program for the chosen calculator,
+    // when the compile wrote it (when it did not, the compile has said why).
+    m_writtenFiles.clear();
+    compile();
+    const QString suffix = calclink::programSuffix(m_linkSettings.calculator);
+    for (const WrittenFile &file : std::as_const(m_writtenFiles)) {
+        if (file.path.endsWith(suffix, Qt::CaseInsensitive)) {
+            sendToCalculator(file.path);
+            break;
+        }
+    }
+}
+
+void FrmPRinc::MunEnvoyer_Click()
+{
+    // 1. Choose a program file, the chosen calculator's kind first; 2. send it.
+    FileDialogRequest request;
+    request.title = QStringLiteral("Send to calculator");
+    request.mustExist = true;
+    request.initialDir = m_commands->initDir();
+    const QString ti83 = QStringLiteral("TI-83 program (*.83p)");
+    const QString ti83Plus = QStringLiteral("TI-83 Plus program (*.8xp)");
+    const bool plus = m_linkSettings.calculator == calclink::Calculator::TI83Plus;
+    request.defaultSuffix = calclink::programSuffix(m_linkSettings.calculator).mid(1);
+    request.filter = plus ? ti83Plus + QStringLiteral(";;") + ti83 : ti83 + QStringLiteral(";;") + ti83Plus;
+    if (const std::optional<FileChoice> choice = m_dialogs->choose(request))
+        sendToCalculator(choice->fullPath);
+}
+
+void FrmPRinc::MunReglagesLiaison_Click()
+{
+    LinkSettingsDialog dialog(m_linkSettings, this);
+    if (dialog.exec() == QDialog::Accepted)
+        setLinkSettings(dialog.settings());
+}
+
+void FrmPRinc::setLinkSettings(const calclink::LinkSettings &link)
+{
+    m_linkSettings = link;
+    QSettings store = settings();
+    calclink::saveLinkSettings(store, link);
+}
+
+void FrmPRinc::sendToCalculator(const QString &programFile)
+{
+    const QString title = QStringLiteral("Send to the calculator");
+    SendProgressDialog progress(programFile, m_linkSettings, this);
+    const calclink::SendResult result = progress.send();
+    if (result.ok())
+        m_messages->showInformation(title, QStringLiteral("The %1 has the program now. Start it from Ion.")
+                                               .arg(calclink::calculatorName(m_linkSettings.calculator)));
+    else
+        m_messages->showError(title, result.fullText());
+}
+
 void FrmPRinc::showScreenCount(int nbEcrans)
 {
     TxtNbEcran->setText(QString::number(nbEcrans));
@@ -440,6 +511,7 @@ void FrmPRinc::showProgramSize(qint64 bytes)
 
 void FrmPRinc::showWrittenFiles(const QList<WrittenFile> &files)
 {
+    m_writtenFiles = files;
     if (files.isEmpty()) {
         lblEtat->clear();
         lblEtat->setToolTip(QString());

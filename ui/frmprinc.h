@@ -5,6 +5,7 @@
 #include "document/commandhost.h"
 #include "document/documentcommands.h"
 #include "document/presetdialogs.h"
+#include "link/linksettings.h"
 
 #include <QMainWindow>
 
@@ -45,6 +46,9 @@ public:
 
     // Opens `path` as Open does, as if it had been chosen in its dialog.
     void openFile(const QString &path);
+    // How programs go to the calculator; kept between runs.
+    const calclink::LinkSettings &linkSettings() const { return m_linkSettings; }
+    void setLinkSettings(const calclink::LinkSettings &settings);
 
 public slots:
     void compile();
@@ -84,6 +88,9 @@ private:
     QAction *MunCompillerIon;
     QAction *MnuCaracteresCalc; // strings in the calculator's characters; remembered
     QAction *MnuApercuCalc;     // shows or hides the calculator preview
+    QAction *MunCompillerEnvoyer;
+    QAction *MunEnvoyer;
+    QAction *MunReglagesLiaison;
     QMenu *Mnuaide;
     QAction *MunAproposde;
 
@@ -104,6 +111,10 @@ private:
     void MnuEnregistrerSous_Click();
     void MnuQuitter_Click();
     void MunCompillerIon_Click();
+    void MunCompillerEnvoyer_Click();
+    void MunEnvoyer_Click();
+    void MunReglagesLiaison_Click();
+    void sendToCalculator(const QString &programFile);
     void MunAproposde_Click();
     void MnuCaracteresCalc_Toggled(bool on);
     void MnuApercuCalc_Toggled(bool on);
@@ -150,6 +161,8 @@ private:
     std::unique_ptr<RecentFiles> m_recentFiles;
     ProgramFolder m_programFolder;
     CompileTiming m_compileTiming;
+    calclink::LinkSettings m_linkSettings;
+    QList<WrittenFile> m_writtenFiles; // by the last compile
     std::unique_ptr<ScriptProcess> m_script;
     std::unique_ptr<Clock> m_clock;
     QSize m_outerSize;

@@ -35,6 +35,8 @@ int main(int argc, char *argv[])
         const CommandLine commandLine = readCommandLine(parser, app.arguments());
         if (!commandLine.error.isEmpty())
             return usageError(commandLine.error);
+        if (commandLine.send)
+            return sendProgramFile(commandLine);
         return compileDocuments(commandLine);
     }
 

@@ -58,3 +58,8 @@ Messages::Answer QtMessages::askSaveChanges(const QString &title, const QString 
         return Answer::Cancel;
     }
 }
+
+void QtMessages::showInformation(const QString &title, const QString &text)
+{
+    showBox(m_parent, QMessageBox::Information, title, text);
+}

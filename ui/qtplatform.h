@@ -24,6 +24,7 @@ public:
     void showError(const QString &title, const QString &text) override;
     void showWarning(const QString &title, const QString &text) override;
     Answer askSaveChanges(const QString &title, const QString &text) override;
+    void showInformation(const QString &title, const QString &text) override;
 
 private:
     QWidget *m_parent;

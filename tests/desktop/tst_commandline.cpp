@@ -3,6 +3,7 @@
 // writes for the same document.
 
 #include "asmfolder.h"
+#include "fakecalculator.h"
 #include "named.h"
 #include "scriptedhost.h"
 #include "testfiles.h"
@@ -88,6 +89,8 @@ private slots:
     void outputsIntoAnotherFolder();
     void rawBytesKeepsTheDocumentsBytes();
     void sameFilesAsF9();
+    void sendsAProgramFile_data();
+    void sendsAProgramFile();
 };
 
 void TestCommandLine::compileEachDocument_data()
@@ -162,6 +165,10 @@ void TestCommandLine::usageErrors_data()
     QTest::newRow("unknown option") << QStringList{"--compile", "--fast", "a.txt"} << "Unknown option 'fast'";
     QTest::newRow("--out without a folder") << QStringList{"--compile", "--out", "nowhere", "a.txt"} << "not a folder";
     QTest::newRow("--out without --compile") << QStringList{"--out", ".", "a.txt"} << "goes with --compile";
+    QTest::newRow("--calc without --send") << QStringList{"--calc", "ti83"} << "go with --send";
+    QTest::newRow("--send and --compile") << QStringList{"--send", "a.8xp", "--compile", "a.txt"}
+                                          << "takes nothing else";
+    QTest::newRow("--send without a file") << QStringList{"--send"} << "Missing value after '--send'";
 }
 
 void TestCommandLine::usageErrors()
@@ -244,6 +251,42 @@ void TestCommandLine::sameFilesAsF9()
         const QByteArray fromWindow = readBytes(byWindow.filePath(QLatin1String(name)));
         QVERIFY2(fromWindow != "<missing>", name);
         QCOMPARE(readBytes(byCommand.filePath(QLatin1String(name))), fromWindow);
+    }
+}
+
+void TestCommandLine::sendsAProgramFile_data()
+{
+    QTest::addColumn<QString>("answer"); // the fake calculator's; empty: none at all
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("told");   // part of standard output, or of standard error on failure
+    QTest::newRow("sent") << "accept" << 0 << "The TI-83 Plus has the program.";
+    QTest::newRow("out of memory") << "memory" << 1 << "not enough free memory";
+    QTest::newRow("no calculator") << "" << 1 << "does not answer";
+}
+
+void TestCommandLine::sendsAProgramFile()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, exitCode);
+    QFETCH(QString, told);
+    ProgramCopy program;
+    QTemporaryDir docs;
+    writeDocument(docs.filePath(QStringLiteral("story.txt")), kOrdinary);
+    QCOMPARE(program.run({QStringLiteral("--compile"), QStringLiteral("story.txt")}, docs.path()).exitCode, 0);
+    FakeCalculator fake;
+    if (!answer.isEmpty())
+        QVERIFY(fake.start(calclink::Calculator::TI83Plus, answer));
+
+    const ProgramCopy::Run run = program.run({QStringLiteral("--send"), QStringLiteral("story.8xp"),
+                                              QStringLiteral("--cable"), QStringLiteral("vti"), QStringLiteral("--port"),
+                                              QString::number(FakeCalculator::kSenderSide)},
+                                             docs.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2((exitCode == 0 ? run.out : run.err).contains(told), qPrintable(run.out + run.err));
+    if (!answer.isEmpty()) {
+        const Received received = fake.finish();
+        QCOMPARE(received.end == QLatin1String("stored"), exitCode == 0);
+        QCOMPARE(received.name, QStringLiteral("STORY"));
     }
 }
 

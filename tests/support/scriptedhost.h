@@ -99,6 +99,7 @@ struct RecordingMessages : Messages
     QStringList *log = nullptr;
     QStringList errors;
     QStringList warnings;
+    QStringList notices;
 
     void showError(const QString &, const QString &text) override
     {
@@ -126,5 +127,11 @@ struct RecordingMessages : Messages
         const Answer answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+    void showInformation(const QString &, const QString &text) override
+    {
+        notices.append(text);
+        if (log)
+            log->append(QStringLiteral("notice"));
     }
 };

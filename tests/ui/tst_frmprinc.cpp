@@ -297,6 +297,7 @@ void TestFrmPRinc::shortcutsWorkFromTheBody_data()
     QTest::newRow("Ctrl+S") << "MnuEnregistrer" << QKeySequence(Qt::CTRL | Qt::Key_S);
     QTest::newRow("F9") << "MunCompillerIon" << QKeySequence(Qt::Key_F9);
     QTest::newRow("F8") << "MnuApercuCalc" << QKeySequence(Qt::Key_F8);
+    QTest::newRow("Shift+F9") << "MunCompillerEnvoyer" << QKeySequence(Qt::SHIFT | Qt::Key_F9);
 }
 
 void TestFrmPRinc::shortcutsWorkFromTheBody()
@@ -325,6 +326,8 @@ void TestFrmPRinc::accessKeys_data()
     QTest::newRow("Alt+F A") << 'f' << 'a' << "MnuEnregistrerSous";
     QTest::newRow("Alt+F Q") << 'f' << 'q' << "MnuQuitter";
     QTest::newRow("Alt+C C") << 'c' << 'c' << "MunCompillerIon";
+    QTest::newRow("Alt+C S") << 'c' << 's' << "MunCompillerEnvoyer";
+    QTest::newRow("Alt+C T") << 'c' << 't' << "MunEnvoyer";
     QTest::newRow("Alt+? A") << '?' << 'a' << "MunAproposde";
 }
 

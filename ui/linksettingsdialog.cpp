@@ -1,0 +1,98 @@
+#include "linksettingsdialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using calclink::Cable;
+using calclink::Calculator;
+
+namespace {
+
+const Cable kCables[] = {Cable::Detect, Cable::SilverLink, Cable::BlackLink, Cable::GrayLink, Cable::Virtual};
+
+} // namespace
+
+LinkSettingsDialog::LinkSettingsDialog(const calclink::LinkSettings &settings, QWidget *parent)
+    : QDialog(parent), m_timeoutTenths(settings.timeoutTenths)
+{
+    setWindowTitle(QStringLiteral("Link settings"));
+
+    calculator = new QComboBox;
+    for (Calculator model : {Calculator::TI83, Calculator::TI83Plus})
+        calculator->addItem(QStringLiteral("%1 (sends the %2 file)")
+                                .arg(calclink::calculatorName(model), calclink::programSuffix(model)),
+                            int(model));
+    calculator->setCurrentIndex(calculator->findData(int(settings.calculator)));
+
+    cable = new QComboBox;
+    for (Cable kind : kCables)
+        cable->addItem(calclink::cableName(kind), int(kind));
+    cable->setCurrentIndex(cable->findData(int(settings.cable)));
+
+    port = new QSpinBox;
+    port->setRange(calclink::kFirstPort, calclink::kLastPort);
+    port->setValue(settings.port);
+    m_portLabel = new QLabel;
+    m_cableNote = new QLabel;
+    m_cableNote->setWordWrap(true);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("&Calculator:"), calculator);
+    form->addRow(QStringLiteral("C&able:"), cable);
+    form->addRow(QStringLiteral("&Port:"), port);
+    form->addRow(m_portLabel);
+    form->addRow(m_cableNote);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    connect(cable, &QComboBox::currentIndexChanged, this, &LinkSettingsDialog::showPortMeaning);
+    connect(port, &QSpinBox::valueChanged, this, &LinkSettingsDialog::showPortMeaning);
+    showPortMeaning();
+}
+
+calclink::LinkSettings LinkSettingsDialog::settings() const
+{
+    calclink::LinkSettings settings;
+    settings.calculator = Calculator(calculator->currentData().toInt());
+    settings.cable = Cable(cable->currentData().toInt());
+    settings.port = port->value();
+    settings.timeoutTenths = m_timeoutTenths;
+    return settings;
+}
+
+void LinkSettingsDialog::showPortMeaning()
+{
+    const Cable kind = Cable(cable->currentData().toInt());
+    port->setEnabled(calclink::cableHasPort(kind));
+    const int n = port->value();
+    switch (kind) {
+    case Cable::Detect:
+        m_portLabel->setText(QString());
+        m_cableNote->setText(QStringLiteral("Uses the first USB SilverLink plugged in, and asks a TI-83 Plus "
+                                            "which model it is."));
+        break;
+    case Cable::SilverLink:
+        m_portLabel->setText(QStringLiteral("USB SilverLink number %1").arg(n));
+        m_cableNote->setText(QStringLiteral("Debian's udev rules of libticables2 let members of the "
+                                            "'plugdev' group use it."));
+        break;
+    case Cable::BlackLink:
+    case Cable::GrayLink:
+        m_portLabel->setText(QStringLiteral("Serial port /dev/ttyS%1").arg(n - 1));
+        m_cableNote->setText(QStringLiteral("Members of the 'dialout' group may use serial ports."));
+        break;
+    case Cable::Virtual:
+        m_portLabel->setText(QStringLiteral("Side %1 of the virtual cable").arg(n));
+        m_cableNote->setText(QStringLiteral("Links to an emulator on this computer; the emulator takes "
+                                            "side 1, this editor side 2."));
+        break;
+    }
+}

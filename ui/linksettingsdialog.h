@@ -1,0 +1,32 @@
+#pragma once
+
+#include "link/linksettings.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QSpinBox;
+
+// Compile > Link settings: which calculator gets the program (and so which
+// of the two program files is sent) and through which cable.
+class LinkSettingsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit LinkSettingsDialog(const calclink::LinkSettings &settings, QWidget *parent = nullptr);
+
+    calclink::LinkSettings settings() const;
+
+    QComboBox *calculator;
+    QComboBox *cable;
+    QSpinBox *port;
+
+private:
+    void showPortMeaning();
+
+    QLabel *m_portLabel;
+    QLabel *m_cableNote;
+    int m_timeoutTenths;
+};
