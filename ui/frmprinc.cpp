@@ -97,7 +97,7 @@ FrmPRinc::FrmPRinc(FileDialogs *dialogs, Messages *messages, const CompileSetup 
     m_commands->setOnDocumentFile([this](const QString &path) { m_recentFiles->add(path); });
     m_script = std::make_unique<QtScriptProcess>();
     m_clock = std::make_unique<SteadyClock>();
-    QSettings store = settings();
+    QSettings store = zizaSettings();
     m_linkSettings = calclink::loadLinkSettings(store);
 
     setWindowIcon(zizaIcon());
@@ -483,7 +483,7 @@ void FrmPRinc::MunReglagesLiaison_Click()
 void FrmPRinc::setLinkSettings(const calclink::LinkSettings &link)
 {
     m_linkSettings = link;
-    QSettings store = settings();
+    QSettings store = zizaSettings();
     calclink::saveLinkSettings(store, link);
 }
 
