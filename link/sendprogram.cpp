@@ -178,6 +178,7 @@ struct Transfer
     SendObserver &observer;
     CalcUpdate update{};
     QString variable;
+    int bytes = 0;
     bool cancelled = false;
 
     void checkCancel()
@@ -197,6 +198,16 @@ void onRefresh()
 {
     if (tTransfer)
         tTransfer->checkCancel();
+}
+
+// libticalcs2 names the variable once the calculator has said yes, just
+// before the data goes; it gives byte figures only for programs over 2 KB.
+void onLabel()
+{
+    if (Transfer *transfer = tTransfer) {
+        transfer->observer.progress({transfer->variable, 0, transfer->bytes, 0});
+        transfer->checkCancel();
+    }
 }
 
 void onProgress()
@@ -317,6 +328,7 @@ SendResult sendProgram(const QString &path, const LinkSettings &settings, SendOb
     Transfer transfer(observer);
     transfer.variable = QString::fromLatin1(entry->name);
     const int bytes = int(entry->size);
+    transfer.bytes = bytes;
 
     // 2. The cable.
     int port = settings.port;
@@ -336,7 +348,8 @@ SendResult sendProgram(const QString &path, const LinkSettings &settings, SendOb
     CalcPtr calc(ticalcs_handle_new(model));
     if (!calc)
         return failed(Failure::Other, QStringLiteral("The link library does not know the %1.").arg(calculator));
-    transfer.update.start = transfer.update.stop = transfer.update.label = onNothing;
+    transfer.update.start = transfer.update.stop = onNothing;
+    transfer.update.label = onLabel;
     transfer.update.refresh = onRefresh;
     transfer.update.pbar = onProgress;
     ticalcs_update_set(calc.get(), &transfer.update);
