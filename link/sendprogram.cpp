@@ -252,15 +252,18 @@ int findSilverLink()
 }
 
 // Whether the calculator that answers on `cable` can take `calculator`'s
-// programs; only the TI-83 Plus family answers this probe.
+// programs. Only the TI-83 Plus family answers this probe, and an older
+// operating system may not: a probe without an answer leaves it to the send
+// to tell whether anybody is there.
 SendResult probeCalculator(CableHandle *cable, Calculator calculator)
 {
     if (calculator != Calculator::TI83Plus)
         return {};
     CalcModel model = CALC_NONE;
-    const int code = ticalcs_probe_usb_calc(cable, &model);
-    if (code)
-        return transferFailure(code, false, QString(), 0, calculatorName(calculator));
+    if (ticalcs_probe_usb_calc(cable, &model) != 0 || model == CALC_NONE) {
+        ticables_cable_reset(cable);
+        return {};
+    }
     if (model != CALC_TI83P && model != CALC_TI84P && model != CALC_TI84P_USB)
         return failed(Failure::WrongCalculator,
                       QStringLiteral("The calculator on the cable is a %1, not a TI-83 Plus.")
