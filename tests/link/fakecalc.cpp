@@ -186,8 +186,10 @@ int main(int argc, char *argv[])
         } else if (answer == QLatin1String("memory") || answer == QLatin1String("exit")) {
             calc.send(kAck);
             calc.send(kSkip, QByteArray(1, char(answer == QLatin1String("memory") ? kRejectMemory : kRejectExit)));
-            end = calc.read(packet, why) && packet.command == kAck ? "refused " + answer.toUtf8()
-                                                                   : "no acknowledgement of the refusal";
+            // The sender acknowledges the refusal, then resets its cable,
+            // which on the virtual cable may wipe that acknowledgement
+            // before it is read: it is not waited for.
+            end = "refused " + answer.toUtf8();
         } else {
             calc.send(kAck);
             calc.send(kCts);

@@ -147,14 +147,15 @@ void TestSendProgram::failuresAreToldInTime_data()
     QTest::addColumn<QString>("answer"); // empty: no calculator at all
     QTest::addColumn<Failure>("failure");
     QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("fakeEnd"); // how the exchange ended for the fake calculator
     for (Calculator calculator : {Calculator::TI83, Calculator::TI83Plus}) {
         const QByteArray name = calclink::calculatorName(calculator).toLatin1();
         QTest::newRow(name + ", never answers") << calculator << "silent" << Failure::NoAnswer
-                                                << "does not answer. Is it switched on";
+                                                << "does not answer. Is it switched on" << "kept silent";
         QTest::newRow(name + ", out of memory") << calculator << "memory" << Failure::OutOfMemory
-                                                << "not enough free memory for";
-        QTest::newRow(name + ", refuses") << calculator << "exit" << Failure::Refused << "refused";
-        QTest::newRow(name + ", not there") << calculator << "" << Failure::NoAnswer << "does not answer";
+                                                << "not enough free memory for" << "refused memory";
+        QTest::newRow(name + ", refuses") << calculator << "exit" << Failure::Refused << "refused" << "refused exit";
+        QTest::newRow(name + ", not there") << calculator << "" << Failure::NoAnswer << "does not answer" << "";
     }
 }
 
@@ -164,10 +165,11 @@ void TestSendProgram::failuresAreToldInTime()
     QFETCH(QString, answer);
     QFETCH(Failure, failure);
     QFETCH(QString, told);
+    QFETCH(QString, fakeEnd);
 
     FakeCalculator fake;
     if (!answer.isEmpty())
-        QVERIFY(fake.start(calculator, answer, 3000));
+        QVERIFY(fake.start(calculator, answer, 1500));
     Observer observer;
     QElapsedTimer clock;
     clock.start();
@@ -178,7 +180,7 @@ void TestSendProgram::failuresAreToldInTime()
     QVERIFY2(result.message.contains(told), qPrintable(result.message));
     QVERIFY2(!result.libraryText.isEmpty(), "the library's own words are shown too");
     if (!answer.isEmpty())
-        QVERIFY(fake.finish().end != QLatin1String("stored"));
+        QCOMPARE(fake.finish().end, fakeEnd);
 
     // The cable is free again: the next send goes through.
     FakeCalculator next;
