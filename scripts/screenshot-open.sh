@@ -5,23 +5,23 @@
 #   sh scripts/screenshot-open.sh [output-folder]
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/xsession.sh
 out=${1:-/tmp/ziza-shots}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out" "$work/texts" "$work/config"
 printf 'Moby Dick\r\nMOBYDICK\r\nCall me Ishmael. Some years ago - never mind how long precisely - having little or no money in my purse, and nothing particular to interest me on shore, I thought I would sail about a little and see the watery part of the world.\r\n\r\nIt is a way I have of driving off the spleen.\r\n' \
     >"$work/texts/moby.txt"
-XDG_CONFIG_HOME=$work/config xvfb-run -a -s "-screen 0 640x480x24 -dpi 96" sh -c '
-    openbox & wm=$!
-    sleep 1
-    "$1/ziza" "$2/texts/moby.txt" & editor=$!
+export XDG_CONFIG_HOME="$work/config"
+on_virtual_screen 640x480 '
+    "$2/ziza" "$3/texts/moby.txt" & editor=$!
     sleep 2
-    import -window root "$0/open.png"
+    import -window root "$1/open.png"
     xdotool key alt+f
     sleep 1
     xdotool key r
     sleep 1
-    import -window root "$0/recent.png"
-    kill $editor $wm
+    import -window root "$1/recent.png"
+    kill $editor
 ' "$out" "$PWD/build/program" "$work"
 echo "screenshots in $out"

@@ -7,6 +7,7 @@
 #   sh scripts/screenshot-preview.sh [output-folder]
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/xsession.sh
 out=${1:-/tmp/ziza-shots}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -24,18 +25,17 @@ mkdir -p "$out" "$work/config"
     done
 } >"$work/text.txt"
 build/bench/ui/program_screens "$work/text.txt" "$work"
-XDG_CONFIG_HOME=$work/config xvfb-run -a -s "-screen 0 1280x640x24 -dpi 96" sh -c '
-    openbox & wm=$!
-    sleep 1
-    "$1/ziza" "$2/text.txt" & editor=$!
+export XDG_CONFIG_HOME="$work/config"
+on_virtual_screen 1280x640 '
+    "$2/ziza" "$3/text.txt" & editor=$!
     sleep 2
     xdotool key F8
     sleep 1
     xdotool key ctrl+Home
     for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14; do xdotool key Down; done
     sleep 1
-    import -window root "$0/preview.png"
-    kill $editor $wm
+    import -window root "$1/preview.png"
+    kill $editor
 ' "$out" "$PWD/build/program" "$work"
 convert "$out/preview.png" \( "$work/screen2.png" -bordercolor white -border 16 \
     -gravity north -splice 0x24 -annotate +0+4 "emulated program, screen 2" \) \

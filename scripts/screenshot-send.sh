@@ -9,21 +9,20 @@
 #   sh scripts/screenshot-send.sh [output-folder]
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/xsession.sh
 out=${1:-/tmp/ziza-shots}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out" "$work/program" "$work/config/ziza"
-cp build/program/ziza build/program/asm.bat build/program/ion.inc build/program/ionasm "$work/program"
+copy_program "$work/program"
 printf '[link]\ncalculator=ti83p\ncable=vti\nport=2\n' > "$work/config/ziza/ziza.conf"
 export XDG_CONFIG_HOME="$work/config" ZIZA_VTI_KEY=$$
 build/tests/link/fakecalc --model ti83p --answer accept --record "$work/record" --wait-ms 60000 --pace-ms 400 \
     > "$work/fakecalc.out" &
 fake=$!
 sleep 1
-xvfb-run -a -s "-screen 0 640x480x24 -dpi 96" sh -c '
-    openbox & wm=$!
-    sleep 1
-    "$1/ziza" & editor=$!
+on_virtual_screen 640x480 '
+    "$2/ziza" & editor=$!
     sleep 2
     xdotool type --delay 10 "Once upon a time, on a small screen far away, a text was read from the first line to the last."
     xdotool key Return
@@ -36,11 +35,11 @@ xvfb-run -a -s "-screen 0 640x480x24 -dpi 96" sh -c '
     # The compile, then the send: one look a second.
     for i in 1 2 3 4 5 6 7 8 9 10; do
         sleep 1
-        import -window root "$0/send-$i.png"
+        import -window root "$1/send-$i.png"
     done
     sleep 3
-    import -window root "$0/send-result.png"
-    kill $editor $wm
+    import -window root "$1/send-result.png"
+    kill $editor
 ' "$out" "$work/program"
 wait $fake || true
 echo "the fake calculator's record:"
