@@ -6,11 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/xsession.sh
-out=${1:-/tmp/ziza-shots}
-program=$(mktemp -d)
-trap 'rm -rf "$program"' EXIT
-mkdir -p "$out"
-copy_program "$program"
+copy_program "$work"
 on_virtual_screen 640x480 '
     "$2/ziza" & editor=$!
     sleep 2
@@ -24,6 +20,6 @@ on_virtual_screen 640x480 '
     sleep 7
     import -window root "$1/compiled.png"
     kill $editor
-' "$out" "$program"
-ls -l "$program"
+' "$out" "$work"
+ls -l "$work"
 echo "screenshots in $out"

@@ -6,10 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/xsession.sh
-out=${1:-/tmp/ziza-shots}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$out" "$work/texts" "$work/config"
+mkdir -p "$work/texts" "$work/config"
 printf 'Moby Dick\r\nMOBYDICK\r\nCall me Ishmael. Some years ago - never mind how long precisely - having little or no money in my purse, and nothing particular to interest me on shore, I thought I would sail about a little and see the watery part of the world.\r\n\r\nIt is a way I have of driving off the spleen.\r\n' \
     >"$work/texts/moby.txt"
 export XDG_CONFIG_HOME="$work/config"

@@ -8,10 +8,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/xsession.sh
-out=${1:-/tmp/ziza-shots}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$out" "$work/config"
+mkdir -p "$work/config"
 {
     printf 'Aper\347u\r\nAPERCU\r\n'
     i=1

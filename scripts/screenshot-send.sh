@@ -10,10 +10,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/xsession.sh
-out=${1:-/tmp/ziza-shots}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$out" "$work/program" "$work/config/ziza"
+mkdir -p "$work/program" "$work/config/ziza"
 copy_program "$work/program"
 printf '[link]\ncalculator=ti83p\ncable=vti\nport=2\n' > "$work/config/ziza/ziza.conf"
 export XDG_CONFIG_HOME="$work/config" ZIZA_VTI_KEY=$$

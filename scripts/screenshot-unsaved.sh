@@ -6,11 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/xsession.sh
-out=${1:-/tmp/ziza-shots}
-program=$(mktemp -d)
-trap 'rm -rf "$program"' EXIT
-mkdir -p "$out"
-copy_program "$program"
+copy_program "$work"
 on_virtual_screen 640x480 '
     "$2/ziza" & editor=$!
     sleep 2
@@ -22,5 +18,5 @@ on_virtual_screen 640x480 '
     sleep 1
     import -window root "$1/unsaved-cancelled.png"
     kill $editor
-' "$out" "$program"
+' "$out" "$work"
 echo "screenshots in $out"

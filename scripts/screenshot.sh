@@ -5,8 +5,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/xsession.sh
-out=${1:-/tmp/ziza-shots}
-mkdir -p "$out"
 on_virtual_screen 640x480 '
     build/program/ziza & editor=$!
     sleep 2

@@ -22,3 +22,10 @@ on_virtual_screen() {
         kill $wm
     ' sh "$scenario" "$@"
 }
+
+# Every script takes the folder for its screenshots as its first argument
+# (default /tmp/ziza-shots) and gets a scratch folder, $work, removed at exit.
+out=${1:-/tmp/ziza-shots}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
