@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kProgramNameLimit = 20;
-constexpr int kCalcNameLimit = 8;
 // How long one look at the script may block: it returns as soon as the
 // script ends, so this only bounds how often the overall limit is checked.
 constexpr int kScriptPollMs = 50;
@@ -29,9 +27,9 @@ public:
     qint64 programSize = -1;
 
     QString programName() const override { return m_programName; }
-    void setProgramName(const QString &text) override { m_programName = text.left(kProgramNameLimit); }
+    void setProgramName(const QString &text) override { m_programName = text.left(DocumentFields::kProgramNameLimit); }
     QString calcName() const override { return m_calcName; }
-    void setCalcName(const QString &text) override { m_calcName = text.left(kCalcNameLimit); }
+    void setCalcName(const QString &text) override { m_calcName = text.left(DocumentFields::kCalcNameLimit); }
     QString body() const override { return m_body; }
     void setBody(const QString &text) override { m_body = text; }
     void appendToBody(const QString &text) override { m_body += text; }

@@ -201,20 +201,20 @@ void CompileCommand::compile(const QByteArray &calcName)
         return;
 
     const bool wroteBoth = script.wrote[0] && script.wrote[1];
+    const QString scriptFailed = QStringLiteral("The assembler script failed, so nothing was copied. It printed:\n\n%1")
+                                     .arg(lastLines(m_platform.script.output()));
     if (!script.wrote[0] && !script.wrote[1]) {
         QString text = script.succeeded
             ? QStringLiteral("The assembler script did not write \"%1\", so nothing was copied. It printed:\n\n%2")
                   .arg(scriptOutputPath(kTi83Model), lastLines(m_platform.script.output()))
-            : QStringLiteral("The assembler script failed, so nothing was copied. It printed:\n\n%1")
-                  .arg(lastLines(m_platform.script.output()));
+            : scriptFailed;
         for (const CalculatorModel *calculator : calculators)
             text += removeOlderProgram(workFolder, *calculator);
         fail(text);
         return;
     }
     if (wroteBoth && !script.succeeded) {
-        fail(QStringLiteral("The assembler script failed, so nothing was copied. It printed:\n\n%1")
-                 .arg(lastLines(m_platform.script.output())));
+        fail(scriptFailed);
         return;
     }
 

@@ -14,11 +14,15 @@
 class DocumentFields
 {
 public:
+    // How many characters the two name fields hold.
+    static constexpr int kProgramNameLimit = 20;
+    static constexpr int kCalcNameLimit = 8;
+
     virtual ~DocumentFields() = default;
 
-    virtual QString programName() const = 0;             // txtNomprog, at most 20 characters
+    virtual QString programName() const = 0;             // txtNomprog, at most kProgramNameLimit characters
     virtual void setProgramName(const QString &text) = 0; // cut to the field's limit
-    virtual QString calcName() const = 0;                // TxtNomFic, at most 8 characters
+    virtual QString calcName() const = 0;                // TxtNomFic, at most kCalcNameLimit characters
     virtual void setCalcName(const QString &text) = 0;
     virtual QString body() const = 0;                    // TxtCorps
     virtual void setBody(const QString &text) = 0;

@@ -34,8 +34,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Ziza Zedove viz id83(+)");
-constexpr int kProgramNameLimit = 20;
-constexpr int kCalcNameLimit = 8;
 
 QFont bodyFont()
 {
@@ -135,14 +133,14 @@ void FrmPRinc::createControls()
     Label4 = new QLabel(QStringLiteral("Name (for ion) :"));
     place(Label4, "Label4", 3240, 0, 2055, 255);
     txtNomprog = new QLineEdit(QStringLiteral("Notitle"));
-    txtNomprog->setMaxLength(kProgramNameLimit);
+    txtNomprog->setMaxLength(DocumentFields::kProgramNameLimit);
     place(txtNomprog, "txtNomprog", 3240, 240, 2055, 285);
     connect(txtNomprog, &QLineEdit::textChanged, this, [this] { setModified(true); });
 
     Label5 = new QLabel(QStringLiteral("Name of the file (ti name)"));
     place(Label5, "Label5", 3240, 600, 2055, 255);
     TxtNomFic = new QLineEdit(QStringLiteral("notitle"));
-    TxtNomFic->setMaxLength(kCalcNameLimit);
+    TxtNomFic->setMaxLength(DocumentFields::kCalcNameLimit);
     place(TxtNomFic, "TxtNomFic", 3240, 840, 2055, 285);
     connect(TxtNomFic, &QLineEdit::textChanged, this, [this] { setModified(true); });
 
