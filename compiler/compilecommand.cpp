@@ -7,13 +7,13 @@
 #include "textio/calcname.h"
 #include "textio/codepage.h"
 #include "textio/error.h"
+#include "textio/filelock.h"
 #include "textio/textfiles.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 namespace {
 
@@ -208,14 +208,16 @@ void CompileCommand::compile(const CompileInput &input)
     m_scratch.clear();
     m_failed = false;
     try {
-        QLockFile lock(textio::joinPath(m_programFolder, kLockFileName));
-        lock.setStaleLockTime(0); // a lock is stale only when its process is gone
+        textio::FileLock lock(textio::joinPath(m_programFolder, kLockFileName));
         const double start = m_platform.clock.seconds();
-        while (!lock.tryLock(0)) {
-            if (lock.error() != QLockFile::LockFailedError) {
+        for (;;) {
+            const textio::FileLock::Result taken = lock.tryLock();
+            if (taken == textio::FileLock::Result::Locked)
+                break;
+            if (taken == textio::FileLock::Result::Failed) {
                 throw textio::Error(QStringLiteral("The compile cannot take its turn in the program folder "
-                                                   "\"%1\": the lock file cannot be made there.")
-                                        .arg(m_programFolder));
+                                                   "\"%1\": the lock file cannot be made there (%2).")
+                                        .arg(m_programFolder, lock.errorString()));
             }
             if (m_platform.clock.seconds() - start >= kLockWaitSeconds) {
                 throw textio::Error(QStringLiteral("Another compile has used the program folder \"%1\" for "
@@ -278,7 +280,8 @@ void CompileCommand::compileLocked(const CompileInput &input)
     // "TEXTS" are two folders, and skipping the copy would assemble a stale
     // source.
     if (!sameFolder(workFolder, m_programFolder)) {
-        textio::copyFile(textio::joinPath(workFolder, kSourceFileName), textio::joinPath(m_programFolder, kSourceFileName));
+        textio::copyFile(textio::joinPath(workFolder, kSourceFileName), textio::joinPath(m_programFolder, kSourceFileName),
+                         textio::LineWriter::Mode::Scratch);
         m_scratch << textio::joinPath(m_programFolder, kSourceFileName);
     }
 
@@ -467,7 +470,8 @@ QString CompileCommand::removeOlderProgram(const QString &workFolder, const Calc
 void CompileCommand::copySourceToProgramFolder(const QString &workFolder)
 {
     if (!sameFolder(workFolder, m_programFolder))
-        textio::copyFile(textio::joinPath(workFolder, kSourceFileName), textio::joinPath(m_programFolder, kSourceFileName));
+        textio::copyFile(textio::joinPath(workFolder, kSourceFileName), textio::joinPath(m_programFolder, kSourceFileName),
+                         textio::LineWriter::Mode::Scratch);
 }
 
 QString CompileCommand::scriptSaid() const

@@ -109,7 +109,7 @@ int GenererSourceIon(const QString &dossierTravail, const QByteArray &entete,
                      StringCodes codes)
 {
     textio::LineReader lines(textio::joinPath(dossierTravail, kLineFileName));
-    textio::LineWriter source(textio::joinPath(dossierTravail, kSourceFileName));
+    textio::LineWriter source(textio::joinPath(dossierTravail, kSourceFileName), textio::LineWriter::Mode::Scratch);
 
     source.write(entete);
     source.writeLine("");

@@ -7,7 +7,7 @@ int DecouperLignes(const QString &cheminDocument, const QString &dossierTravail,
 {
     textio::LineReader document(cheminDocument);
     const textio::TextFormat format = document.detectFormat(yield);
-    textio::LineWriter lines(textio::joinPath(dossierTravail, kLineFileName));
+    textio::LineWriter lines(textio::joinPath(dossierTravail, kLineFileName), textio::LineWriter::Mode::Scratch);
 
     QByteArray header;
     document.readLine(header); // program name

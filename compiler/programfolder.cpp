@@ -118,7 +118,7 @@ ProgramFolder findProgramFolder(const ProgramFolderLookup &lookup)
             found.assembler = installed;
     }
     const QString assembler = QDir::cleanPath(QFileInfo(found.assembler).absoluteFilePath()) + u'/';
-    const bool systemCopy = found.assembler != lookup.executableFolder && !lookup.systemPrefix.isEmpty()
+    const bool systemCopy = !lookup.systemPrefix.isEmpty()
         && assembler.startsWith(QDir::cleanPath(lookup.systemPrefix) + u'/')
         && !assembler.startsWith(QStringLiteral("/usr/local/"));
     if (!systemCopy && canWriteIn(found.assembler)) {

@@ -85,7 +85,8 @@ void CompileCommand::compileReader(const QString &documentPath, const QString &w
     qint64 ti83Bytes = 0;
     for (int part = 0; part < partCount; ++part) {
         textio::writeWholeFile(textio::joinPath(workFolder, kSourceFileName),
-                               reader::readerSource(plan, part, reader::partDescription(name, part, partCount)));
+                               reader::readerSource(plan, part, reader::partDescription(name, part, partCount)),
+                               textio::LineWriter::Mode::Scratch);
         copySourceToProgramFolder(workFolder);
         wait(m_timing.waitSeconds);
         const ScriptRun script = runScript();

@@ -5,7 +5,7 @@
 # Copies the built program folder (the editor and the assembler beside it)
 # into DEST, so that a run writes nothing into the build.
 copy_program() {
-    cp build/program/ziza build/program/asm.bat build/program/ion.inc build/program/ionasm "$1"
+    cp build/program/ziza build/program/ziza-editor build/program/asm.bat build/program/ion.inc build/program/ionasm "$1"
 }
 
 # Runs SCENARIO, a piece of shell, on a virtual screen of SIZE (e.g. 640x480)

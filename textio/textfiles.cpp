@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -326,40 +327,34 @@ QByteArray LineReader::readLine()
 
 namespace {
 
-// A new file beside `target`, opened for writing, that replace() renames over
-// the target's name. Whatever stood at that name (a link included) is
-// replaced, never written through.
-class ReplacingFile : public QFile
+// A compile's file, opened for writing without writing through anything that
+// stood at its name. Replace writes a new file beside `target` and renames
+// it over the name in commit(); Scratch removes what stood there and makes
+// the file at the name itself.
+class CompileFile : public QFile
 {
 public:
-    explicit ReplacingFile(const QString &target) : m_target(target) {}
-    ~ReplacingFile() override { cancel(); }
+    CompileFile(const QString &target, LineWriter::Mode mode) : m_target(target), m_mode(mode) {}
+    ~CompileFile() override { cancel(); }
 
     bool openNew()
     {
-        const QFileInfo info(m_target);
-        QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.")
-                                               + info.fileName() + QStringLiteral(".XXXXXX"));
-        const int fd = ::mkstemp(pattern.data());
+        const int fd = m_mode == LineWriter::Mode::Scratch ? createAtName() : createBeside();
         if (fd < 0) {
             setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
-        // mkstemp makes the file private; give it what a new file gets.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-        m_temporary = pattern;
         return open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
     }
 
-    bool replace()
+    bool commit()
     {
         const bool written = flush() && error() == QFileDevice::NoError;
         close();
         if (!written)
             return false;
-        if (::rename(m_temporary.constData(), QFile::encodeName(m_target).constData()) != 0) {
+        if (m_mode == LineWriter::Mode::Replace
+            && ::rename(m_temporary.constData(), QFile::encodeName(m_target).constData()) != 0) {
             setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
@@ -367,6 +362,7 @@ public:
         return true;
     }
 
+    // Drops the write: the new file goes, and with Replace what was there stays.
     void cancel()
     {
         if (isOpen())
@@ -377,14 +373,49 @@ public:
     }
 
 private:
+    int createBeside()
+    {
+        const QFileInfo info(m_target);
+        QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.")
+                                               + info.fileName() + QStringLiteral(".XXXXXX"));
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            return fd;
+        // mkstemp makes the file private; give it what a new file gets.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        m_temporary = pattern;
+        return fd;
+    }
+
+    // O_EXCL refuses whatever another process puts at the name between the
+    // removal and the creation, a link included; a few tries get past that.
+    int createAtName()
+    {
+        const QByteArray name = QFile::encodeName(m_target);
+        int fd = -1;
+        for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+            if (::unlink(name.constData()) != 0 && errno != ENOENT)
+                return -1;
+            fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                return -1;
+        }
+        if (fd >= 0)
+            m_temporary = name;
+        return fd;
+    }
+
     QString m_target;
-    QByteArray m_temporary;
+    LineWriter::Mode m_mode;
+    QByteArray m_temporary; // the file to remove when the write is dropped
 };
 
 std::unique_ptr<QFileDevice> openForWriting(const QString &path, LineWriter::Mode mode)
 {
-    if (mode == LineWriter::Mode::Replace) {
-        auto file = std::make_unique<ReplacingFile>(path);
+    if (mode != LineWriter::Mode::Atomic) {
+        auto file = std::make_unique<CompileFile>(path, mode);
         if (!file->openNew())
             throw Error(describe(QStringLiteral("write"), path, file->errorString()));
         return file;
@@ -402,7 +433,7 @@ bool commitWrite(QFileDevice &file)
 {
     if (auto *saveFile = qobject_cast<QSaveFile *>(&file))
         return saveFile->commit();
-    return static_cast<ReplacingFile &>(file).replace();
+    return static_cast<CompileFile &>(file).commit();
 }
 
 void cancelWrite(QFileDevice &file)
@@ -410,7 +441,7 @@ void cancelWrite(QFileDevice &file)
     if (auto *saveFile = qobject_cast<QSaveFile *>(&file))
         saveFile->cancelWriting();
     else
-        static_cast<ReplacingFile &>(file).cancel();
+        static_cast<CompileFile &>(file).cancel();
 }
 
 } // namespace
@@ -474,12 +505,12 @@ void writeWholeFile(const QString &path, QByteArrayView bytes, LineWriter::Mode 
     writer.finish();
 }
 
-void copyFile(const QString &from, const QString &to)
+void copyFile(const QString &from, const QString &to, LineWriter::Mode mode)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         throw Error(describe(QStringLiteral("read"), from, in.errorString()));
-    LineWriter out(to);
+    LineWriter out(to, mode);
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty())
         out.write(chunk);

@@ -105,6 +105,12 @@ private:
 //   target and renames it over the target's name when finish() succeeds: a
 //   symbolic link, a pipe or any other file standing at that name is replaced,
 //   never written through, and a failure leaves what was there.
+// - Scratch (for a compile's working files, temp.ett and tmp.z80) removes
+//   whatever stands at the name (a link itself, never its target) and makes
+//   a new file there. It is not atomic: a failed write leaves part of the
+//   file, which the failed compile removes. It spares the file system the
+//   forced write-out that replacing a file by renaming costs (about 0.4 ms
+//   a file on ext4), which is most of a small compile's own time.
 // - Atomic (for documents) writes through a temporary file too, but keeps a
 //   symbolic link and writes its target, as the user meant; where no
 //   temporary file may be made (a writable file in a folder the user may not
@@ -112,7 +118,7 @@ private:
 class LineWriter
 {
 public:
-    enum class Mode { Replace, Atomic };
+    enum class Mode { Replace, Scratch, Atomic };
 
     explicit LineWriter(const QString &path, Mode mode = Mode::Replace); // throws Error
     ~LineWriter(); // without finish(): the write is dropped
@@ -153,8 +159,8 @@ QByteArray readWholeFile(const QString &path);
 // Written as LineWriter writes in `mode`: a failed write leaves the old file.
 void writeWholeFile(const QString &path, QByteArrayView bytes,
                     LineWriter::Mode mode = LineWriter::Mode::Replace);
-// Copies in chunks to a new file that replaces `to` (see Mode::Replace).
-void copyFile(const QString &from, const QString &to);
+// Copies in chunks to a new file at `to`, written as LineWriter writes in `mode`.
+void copyFile(const QString &from, const QString &to, LineWriter::Mode mode = LineWriter::Mode::Replace);
 // Removes the file at `path` (a link itself, not its target), if there is one.
 void removeFile(const QString &path);
 

@@ -1,57 +1,51 @@
-#include "commandline.h"
+// ziza-editor: the window, --send and --run, started by ziza in its place
+// (cli/main.cpp). It reads the same command line and can compile as well.
+
+#include "cli/commandline.h"
 #include "frmprinc.h"
 #include "programwindow.h"
+#include "runcommand.h"
+
+#include "link/sendcommandline.h"
+#include "settings/appsettings.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QTextStream>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace {
 
-void nameTheProgram()
+int sendProgramFile(const CommandLine &commandLine)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("ziza"));
-    QCoreApplication::setOrganizationName(QStringLiteral("ziza"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ZIZA_VERSION));
+    const QString settingsProblem = settings::takeProblem();
+    if (!settingsProblem.isEmpty())
+        std::fprintf(stderr, "ziza: warning: %s\n", qPrintable(settingsProblem));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return calclink::runSendCommand({commandLine.sendFile, commandLine.calc, commandLine.cable, commandLine.port},
+                                    calclink::loadLinkSettings(), out, err);
 }
 
-int usageError(const QString &error)
+int runProgramFile(const CommandLine &commandLine)
 {
-    std::fprintf(stderr, "ziza: %s\nTry 'ziza --help' for more information.\n", qPrintable(error));
-    return kUsageError;
-}
-
-// The editor is the one mode that needs a display; without one Qt would
-// abort with a message meant for developers.
-bool hasDisplay()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return runProgramFile({commandLine.runFile, commandLine.keys, commandLine.screensFolder}, out, err);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // The command line is read before anything needs a display, with only
-    // what the command-line modes need: a usage error, --help and --version
-    // work anywhere.
+    // The modes without a window run under a core application, so that they
+    // work without a display.
     CommandLine commandLine;
     {
         QCoreApplication app(argc, argv);
-        nameTheProgram();
-        QCommandLineParser parser;
-        addCommandLineOptions(parser);
-        commandLine = readCommandLine(parser, app.arguments());
-        if (!commandLine.error.isEmpty())
-            return usageError(commandLine.error);
-        const QString nameProblem = unreadableArgument(argc, argv);
-        if (!nameProblem.isEmpty()) {
-            std::fprintf(stderr, "ziza: %s\n", qPrintable(nameProblem));
-            return 1;
-        }
+        if (const std::optional<int> status = readProgramCommandLine(argc, argv, &commandLine))
+            return *status;
         if (commandLine.send)
             return sendProgramFile(commandLine);
         if (commandLine.run)
@@ -60,9 +54,9 @@ int main(int argc, char *argv[])
             return compileDocuments(commandLine);
     }
 
-    if (!hasDisplay()) {
-        std::fprintf(stderr, "ziza: the editor needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not "
-                             "set); without one, use --compile, --send or --run (see ziza --help).\n");
+    const QString displayProblem = editorDisplayProblem();
+    if (!displayProblem.isEmpty()) {
+        std::fprintf(stderr, "ziza: %s\n", qPrintable(displayProblem));
         return 1;
     }
     QApplication app(argc, argv);

@@ -10,20 +10,6 @@
 #include <QLocale>
 #include <QTextStream>
 
-bool parseKeyList(const QString &list, QList<quint8> *keys, QString *error)
-{
-    keys->clear();
-    for (const QString &name : list.split(u',', Qt::SkipEmptyParts)) {
-        const std::optional<quint8> code = calcemu::keyCodeOf(name.trimmed());
-        if (!code) {
-            *error = QStringLiteral("--keys: \"%1\" is no key; the keys are %2.").arg(name.trimmed(), calcemu::keyNames());
-            return false;
-        }
-        keys->append(*code);
-    }
-    return true;
-}
-
 int runProgramFile(const RunRequest &request, QTextStream &out, QTextStream &err)
 {
     const calcemu::ProgramFile file = calcemu::loadProgramFile(request.file);

@@ -22,8 +22,4 @@ struct RunRequest
 
 constexpr int kMaxKeys = 10'000;
 
-// Reads the --keys value ("right,down,enter"); false with `error` set for
-// an unknown name.
-bool parseKeyList(const QString &list, QList<quint8> *keys, QString *error);
-
 int runProgramFile(const RunRequest &request, QTextStream &out, QTextStream &err);

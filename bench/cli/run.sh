@@ -2,7 +2,9 @@
 # ziza --compile against asm.bat alone on the same source, for documents of
 # 100 and 600 display lines, in one run: the two commands alternate, and the
 # ratio of each pair is kept, so a machine that speeds up or slows down
-# between pairs does not tilt the result. Prints medians in milliseconds.
+# between pairs does not tilt the result. Prints medians in milliseconds, and
+# last what ziza --version alone takes: the floor of loading the executable
+# and Qt Core, which every ziza --compile pays before it starts asm.bat.
 #   sh bench/cli/run.sh [pairs]      (default 15; needs a build)
 # With --quick: a 10-line document, one pair, to check that it still runs;
 # its figures mean nothing. ZIZA_BUILD_DIR names the build folder (default
@@ -51,3 +53,12 @@ for lines in $sizes; do
     echo "$lines display lines: ziza --compile $(median <"$program/ziza.ms") ms," \
         "asm.bat $(median <"$program/asm.ms") ms, ratio $(median <"$program/ratio") (median of $pairs pairs)"
 done
+: >"$program/version.ms"
+n=0
+while [ "$n" -lt "$pairs" ]; do
+    t0=$(now_ms); "$program/ziza" --version >/dev/null
+    t1=$(now_ms)
+    echo $((t1 - t0)) >>"$program/version.ms"
+    n=$((n + 1))
+done
+echo "ziza --version alone: $(median <"$program/version.ms") ms (median of $pairs runs)"

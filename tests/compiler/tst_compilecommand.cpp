@@ -2,6 +2,7 @@
 #include "compiler/iongenerator.h"
 #include "compiler/qtcompileplatform.h"
 #include "textio/codepage.h"
+#include "textio/filelock.h"
 #include "document/documentcommands.h"
 #include "processes.h"
 #include "scriptedhost.h"
@@ -71,6 +72,7 @@ private slots:
     void refusesToOverwriteTheDocument();
     void keepsOnlyTheEndOfWhatTheScriptPrints();
     void timeLimitEndsWhatTheScriptStarted();
+    void waitsItsTurnInTheProgramFolder();
 
 private:
     // Puts a stand-in asm.bat into the program folder: it runs `body` in
@@ -501,6 +503,35 @@ void TestCompileCommand::timeLimitEndsWhatTheScriptStarted()
     const QByteArray child = readBytes(m_programDir->filePath("child.pid"));
     QVERIFY(child.trimmed().toInt() > 0);
     QVERIFY2(!processRuns(child.trimmed().toLongLong()), child.constData());
+}
+
+void TestCompileCommand::waitsItsTurnInTheProgramFolder()
+{
+    // Another compile holds the program folder for longer than the wait.
+    auto other = std::make_unique<textio::FileLock>(m_programDir->filePath(QStringLiteral(".ziza-compile.lock")));
+    QCOMPARE(other->tryLock(), textio::FileLock::Result::Locked);
+    struct FastClock : ScriptedClock
+    {
+        void pause(double) override { now += 10; }
+    } clock;
+    m_dialogs.answer(m_workDir->filePath("story.txt"));
+    m_documents->setInitDir(m_workDir->path());
+    CompileCommand command(m_documents.get(), {m_fields, m_busy, m_messages, m_results, m_script, clock},
+                           m_programDir->path());
+    command.run();
+    QCOMPARE(m_messages.errors.size(), 1);
+    QVERIFY2(m_messages.errors.first().contains("Another compile has used the program folder"),
+             qPrintable(m_messages.errors.first()));
+    QVERIFY(clock.now - 1000.0 >= CompileCommand::kLockWaitSeconds);
+    QVERIFY(!QFileInfo::exists(m_workDir->filePath("story.83p")));
+
+    // Once it has ended, the compile goes through and leaves no lock behind.
+    other.reset();
+    m_messages = RecordingMessages();
+    compile(m_workDir->path());
+    QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
+    QCOMPARE(readBytes(m_workDir->filePath("story.83p")), programFile(false, "STORY", "\xC9"));
+    QVERIFY(!QFileInfo::exists(m_programDir->filePath(QStringLiteral(".ziza-compile.lock"))));
 }
 
 QTEST_GUILESS_MAIN(TestCompileCommand)

@@ -32,7 +32,7 @@ done
 
 # The file list.
 dpkg-deb --contents "$deb" >"$top/contents"
-for f in /usr/bin/ziza /usr/libexec/ziza/asm.bat /usr/libexec/ziza/ion.inc /usr/libexec/ziza/ionasm \
+for f in /usr/bin/ziza /usr/libexec/ziza/ziza-editor /usr/libexec/ziza/asm.bat /usr/libexec/ziza/ion.inc /usr/libexec/ziza/ionasm \
          "/usr/share/applications/$id.desktop" "/usr/share/metainfo/$id.metainfo.xml" \
          "/usr/share/mime/packages/$id.xml" /usr/share/man/man1/ziza.1.gz \
          /usr/share/doc/ziza/copyright /usr/share/doc/ziza/changelog.gz; do
@@ -44,8 +44,9 @@ done
 grep -v '^d' "$top/contents" | awk '{print $1, $2, $NF}'
 if grep -v ' root/root ' "$top/contents" | grep -q .; then fail "files not owned by root"; fi
 
-# The extracted tree runs: --version, and a compile that finds its assembler
-# in libexec/ziza beside bin/.
+# The extracted tree runs: --version, a compile that finds its assembler in
+# libexec/ziza beside bin/, and --run, which ziza hands to the ziza-editor
+# found there.
 root=$top/root
 dpkg-deb --extract "$deb" "$root"
 "$root/usr/bin/ziza" --version | grep -qx "ziza $version" || fail "ziza --version from the package"
@@ -54,6 +55,8 @@ printf 'Packaged\r\nPACKAGED\r\nA text compiled by the packaged program.\r\n' >"
 HOME=$top XDG_DATA_HOME=$top/data XDG_CONFIG_HOME=$top/config "$root/usr/bin/ziza" --compile "$top/doc/story.txt" \
     || fail "the packaged program did not compile"
 [ -s "$top/doc/story.83p" ] && [ -s "$top/doc/story.8xp" ] || fail "no programs from the packaged compile"
+HOME=$top XDG_DATA_HOME=$top/data XDG_CONFIG_HOME=$top/config "$root/usr/bin/ziza" --run "$top/doc/story.8xp" \
+    || fail "the packaged program did not run story.8xp on the virtual calculator"
 
 # The copyright file holds the small font's licence.
 grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \

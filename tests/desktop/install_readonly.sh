@@ -20,7 +20,7 @@ prefix=$top/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/ziza libexec/ziza/asm.bat libexec/ziza/ion.inc libexec/ziza/ionasm \
+for f in bin/ziza libexec/ziza/ziza-editor libexec/ziza/asm.bat libexec/ziza/ion.inc libexec/ziza/ionasm \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml; do
     [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
@@ -68,4 +68,8 @@ for ext in 83p 8xp; do
     [ -s "$top/docs/story.$ext" ] || fail "story.$ext was not written next to the document"
     cmp "$top/docs/story.$ext" "$top/reference/story.$ext" || fail "story.$ext differs from the build's"
 done
+# The installed ziza hands --run to the installed ziza-editor.
+as_user env HOME="$top/home" XDG_DATA_HOME="$top/home/data" \
+    "$prefix/bin/ziza" --run "$top/docs/story.8xp" >"$top/out.txt" 2>&1 \
+    || { cat "$top/out.txt" >&2; fail "the installed program did not run story.8xp"; }
 echo "installed read-only copy compiled: $(ls "$top/docs" | tr '\n' ' ')"

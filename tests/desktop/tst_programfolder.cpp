@@ -74,11 +74,15 @@ void TstProgramFolder::systemInstallIsNeverWritten()
     ProgramFolderLookup lookup{top.filePath(QStringLiteral("usr/bin")), QStringLiteral("../libexec/ziza"),
                                top.filePath(QStringLiteral("user"))};
     lookup.systemPrefix = top.filePath(QStringLiteral("usr"));
-    const ProgramFolder found = findProgramFolder(lookup);
-    QCOMPARE(found.assembler, installed);
-    QCOMPARE(found.folder, top.filePath(QStringLiteral("user")));
-    QVERIFY(found.perUser);
-    QVERIFY(found.problem.isEmpty());
+    // Both executables: ziza in bin, ziza-editor beside the script.
+    for (const QString &executableFolder : {top.filePath(QStringLiteral("usr/bin")), installed}) {
+        lookup.executableFolder = executableFolder;
+        const ProgramFolder found = findProgramFolder(lookup);
+        QCOMPARE(found.assembler, installed);
+        QCOMPARE(found.folder, top.filePath(QStringLiteral("user")));
+        QVERIFY(found.perUser);
+        QVERIFY(found.problem.isEmpty());
+    }
 }
 
 void TstProgramFolder::userFolderMirrorsTheInstalledFiles()

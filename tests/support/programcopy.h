@@ -9,16 +9,17 @@
 
 #include <memory>
 
-// A copy of the program with its own program folder: the executable beside
-// asm.bat, ion.inc and ionasm. It runs as a command would from a terminal
+// A copy of the program with its own program folder: ziza and ziza-editor
+// beside asm.bat, ion.inc and ionasm. It runs as a command would from a terminal
 // without a display.
 class ProgramCopy
 {
 public:
     ProgramCopy()
     {
-        if (!QFile::copy(QStringLiteral(ZIZA_PROGRAM_DIR "/ziza"), executable()))
-            qFatal("cannot copy the program");
+        for (const char *name : {"ziza", "ziza-editor"})
+            if (!QFile::copy(QStringLiteral(ZIZA_PROGRAM_DIR "/") + QLatin1String(name), m_folder.filePath(QLatin1String(name))))
+                qFatal("cannot copy the program");
     }
 
     QString folder() const { return m_folder.path(); }

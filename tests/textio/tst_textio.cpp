@@ -6,6 +6,7 @@
 #include "textio/calcname.h"
 #include "textio/codepage.h"
 #include "textio/error.h"
+#include "textio/filelock.h"
 #include "textio/textfiles.h"
 
 #include <QDir>
@@ -36,6 +37,7 @@ private slots:
     void calculatorNames();
     void writeThatFailsPartWay_data();
     void writeThatFailsPartWay();
+    void fileLockTakesTurns();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
@@ -135,15 +137,20 @@ void TestTextIo::writeThatFailsPartWay_data()
 {
     using Write = std::function<void(const QString &path, const QByteArray &bytes)>;
     QTest::addColumn<Write>("write");
-    QTest::addColumn<bool>("keepsTheOldFile");
+    QTest::addColumn<bool>("keepsTheOldFile"); // otherwise nothing is left at the name
     QTest::newRow("line writer, atomic") << Write([](const QString &path, const QByteArray &bytes) {
         textio::LineWriter writer(path, textio::LineWriter::Mode::Atomic);
         for (qsizetype at = 0; at < bytes.size(); at += 1000)
             writer.writeLine(bytes.mid(at, 998));
         writer.finish();
     }) << true;
-    QTest::newRow("line writer, direct") << Write([](const QString &path, const QByteArray &bytes) {
+    QTest::newRow("line writer, replace") << Write([](const QString &path, const QByteArray &bytes) {
         textio::LineWriter writer(path);
+        writer.write(bytes);
+        writer.finish();
+    }) << true;
+    QTest::newRow("line writer, scratch") << Write([](const QString &path, const QByteArray &bytes) {
+        textio::LineWriter writer(path, textio::LineWriter::Mode::Scratch);
         writer.write(bytes);
         writer.finish();
     }) << false;
@@ -174,14 +181,37 @@ void TestTextIo::writeThatFailsPartWay()
         QVERIFY2(error.message().contains(path("target.txt") + "\": File too large"),
                  qPrintable(error.message()));
     }
+    QStringList left = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral("source.bin"));
     if (keepsTheOldFile) {
         QCOMPARE(readBytes(path("target.txt")), old);
-        QStringList left = QDir(m_dir->path()).entryList(QDir::Files);
-        left.removeAll(QStringLiteral("source.bin"));
         QCOMPARE(left, QStringList{"target.txt"}); // no temporary file stays
     } else {
-        QVERIFY(readBytes(path("target.txt")).size() < large.size());
+        QCOMPARE(left, QStringList()); // no part of a file
     }
+}
+
+void TestTextIo::fileLockTakesTurns()
+{
+    const QString name = path(".lock");
+    {
+        textio::FileLock first(name);
+        QCOMPARE(first.tryLock(), textio::FileLock::Result::Locked);
+        textio::FileLock second(name); // another open file, as another process has
+        QCOMPARE(second.tryLock(), textio::FileLock::Result::Busy);
+    }
+    QVERIFY2(!QFileInfo::exists(name), "the lock file outlived its holder");
+    textio::FileLock again(name);
+    QCOMPARE(again.tryLock(), textio::FileLock::Result::Locked);
+
+    // A link at the lock's name is not followed.
+    const QString other = path("other.lock");
+    writeBytes(path("precious.txt"), "precious");
+    QVERIFY(QFile::link(path("precious.txt"), other));
+    textio::FileLock throughLink(other);
+    QCOMPARE(throughLink.tryLock(), textio::FileLock::Result::Failed);
+    QVERIFY(!throughLink.errorString().isEmpty());
+    QCOMPARE(readBytes(path("precious.txt")), QByteArray("precious"));
 }
 
 QTEST_GUILESS_MAIN(TestTextIo)

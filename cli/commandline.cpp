@@ -2,11 +2,11 @@
 
 #include "compiler/batchcompile.h"
 #include "compiler/programfolder.h"
-#include "link/sendcommandline.h"
-#include "runcommand.h"
+#include "emulator/romtable.h"
 #include "settings/appsettings.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -140,6 +140,24 @@ QString unreadableArgument(int argc, char *argv[])
     return {};
 }
 
+namespace {
+
+bool parseKeyList(const QString &list, QList<quint8> *keys, QString *error)
+{
+    keys->clear();
+    for (const QString &name : list.split(u',', Qt::SkipEmptyParts)) {
+        const std::optional<quint8> code = calcemu::keyCodeOf(name.trimmed());
+        if (!code) {
+            *error = QStringLiteral("--keys: \"%1\" is no key; the keys are %2.").arg(name.trimmed(), calcemu::keyNames());
+            return false;
+        }
+        keys->append(*code);
+    }
+    return true;
+}
+
+} // namespace
+
 CommandLine readCommandLine(QCommandLineParser &parser, const QStringList &arguments)
 {
     CommandLine line;
@@ -230,20 +248,36 @@ int compileDocuments(const CommandLine &commandLine)
     return status;
 }
 
-int sendProgramFile(const CommandLine &commandLine)
+void nameTheProgram()
 {
-    const QString settingsProblem = settings::takeProblem();
-    if (!settingsProblem.isEmpty())
-        printTo(stderr, QStringLiteral("ziza: warning: ") + settingsProblem);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return calclink::runSendCommand({commandLine.sendFile, commandLine.calc, commandLine.cable, commandLine.port},
-                                    calclink::loadLinkSettings(), out, err);
+    QCoreApplication::setApplicationName(QStringLiteral("ziza"));
+    QCoreApplication::setOrganizationName(QStringLiteral("ziza"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZIZA_VERSION));
 }
 
-int runProgramFile(const CommandLine &commandLine)
+std::optional<int> readProgramCommandLine(int argc, char *argv[], CommandLine *line)
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return runProgramFile({commandLine.runFile, commandLine.keys, commandLine.screensFolder}, out, err);
+    nameTheProgram();
+    QCommandLineParser parser;
+    addCommandLineOptions(parser);
+    *line = readCommandLine(parser, QCoreApplication::arguments());
+    if (!line->error.isEmpty()) {
+        std::fprintf(stderr, "ziza: %s\nTry 'ziza --help' for more information.\n", qPrintable(line->error));
+        return kUsageError;
+    }
+    const QString nameProblem = unreadableArgument(argc, argv);
+    if (!nameProblem.isEmpty()) {
+        printTo(stderr, QStringLiteral("ziza: ") + nameProblem);
+        return 1;
+    }
+    return std::nullopt;
+}
+
+QString editorDisplayProblem()
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return {};
+    return QStringLiteral("the editor needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set); "
+                          "without one, use --compile, --send or --run (see ziza --help).");
 }

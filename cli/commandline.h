@@ -7,6 +7,12 @@
 
 class QCommandLineParser;
 
+// The command line, shared by the two executables: `ziza`, which compiles
+// itself and starts `ziza-editor` for everything else, and `ziza-editor`,
+// which holds the window, the link cable and the virtual calculator. The
+// split keeps `ziza --compile` free of the libraries of the window and the
+// cable, whose loading alone would cost more than a small compile.
+//
 // What the command line asks for:
 //   ziza                      the editor with a new document
 //   ziza FILE                 the editor with FILE opened
@@ -53,15 +59,20 @@ CommandLine readCommandLine(QCommandLineParser &parser, const QStringList &argum
 // Returns the exit status: 0 when every document compiled, 1 otherwise.
 int compileDocuments(const CommandLine &commandLine);
 
-// Sends the program file of a --send command line with the link settings
-// the editor keeps for what the options leave out. Prints progress on
-// standard output and a failure on standard error. Returns the exit status:
-// 0 when the calculator has the program, 1 when the send failed.
-int sendProgramFile(const CommandLine &commandLine);
-
-// Runs the program file of a --run command line on the virtual calculator
-// (runcommand.h). Returns 0 when the program ended, 1 otherwise.
-int runProgramFile(const CommandLine &commandLine);
-
 // The exit status of a usage error.
 constexpr int kUsageError = 2;
+
+// Gives the running application (a QCoreApplication or a QApplication) the
+// program's name, organisation and version.
+void nameTheProgram();
+
+// Reads the command line of the running application into `line`: the
+// options, then that every name reached Qt intact. Returns the exit status
+// when the program should end at once (a usage error, already printed);
+// --help and --version print and end the program themselves.
+std::optional<int> readProgramCommandLine(int argc, char *argv[], CommandLine *line);
+
+// Why the editor cannot open its window here, ready to print, or nothing
+// when a display is there. Without one, Qt would abort with a message meant
+// for developers.
+QString editorDisplayProblem();
