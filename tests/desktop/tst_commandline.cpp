@@ -56,6 +56,7 @@ private slots:
     void sendsAProgramFile_data();
     void sendsAProgramFile();
     void runsAProgramFile();
+    void compilesWithoutTheEditor();
 };
 
 void TestCommandLine::initTestCase()
@@ -403,6 +404,23 @@ void TestCommandLine::runsAProgramFile()
     const ProgramCopy::Run notProgram = program.run({QStringLiteral("--run"), QStringLiteral("story.txt")}, docs.path());
     QCOMPARE(notProgram.exitCode, 1);
     QVERIFY2(notProgram.err.contains(QStringLiteral("not a TI-83 or TI-83 Plus file")), qPrintable(notProgram.err));
+}
+
+void TestCommandLine::compilesWithoutTheEditor()
+{
+    // ziza compiles by itself; only the other modes need ziza-editor, and
+    // without it they say what is missing.
+    ProgramCopy program;
+    QVERIFY(QFile::remove(QDir(program.folder()).filePath(QStringLiteral("ziza-editor"))));
+    QTemporaryDir docs;
+    writeDocument(docs.filePath(QStringLiteral("story.txt")), kOrdinary);
+    const ProgramCopy::Run compiled = program.run({QStringLiteral("--compile"), QStringLiteral("story.txt")}, docs.path());
+    QVERIFY2(compiled.exitCode == 0, qPrintable(compiled.err));
+
+    const ProgramCopy::Run run = program.run({QStringLiteral("--run"), QStringLiteral("story.8xp")}, docs.path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("ziza: cannot start ")) && run.err.contains(QStringLiteral("ziza-editor")),
+             qPrintable(run.err));
 }
 
 QTEST_MAIN(TestCommandLine)
