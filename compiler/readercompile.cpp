@@ -13,6 +13,7 @@
 #include "textio/calcname.h"
 #include "textio/error.h"
 #include "textio/textfiles.h"
+#include "calculator/programfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,38 @@ QByteArray partCalcName(const QByteArray &calcName, int part, int partCount)
     return calcName.left(textio::kCalcNameSize - number.size()) + number;
 }
 
+// The part number a reader program file says it is, from the end of its Ion
+// description ("My story 2/3" is part 2), or 0 when the file is no part of a
+// reader: another program, another kind of file, or none at all.
+int readerPartNumber(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > calculator::kMaxProgramFileBytes)
+        return 0;
+    const calculator::ProgramFile program = calculator::readProgramFile(file.readAll());
+    if (!program.isProgram())
+        return 0;
+    // The entry's length word, the program's own, the model's token bytes,
+    // ret, jr nc, then the description and its zero.
+    const qsizetype start = 4 + calculator::facts(program.model).tokenBytes;
+    const QByteArray code = program.program.mid(start);
+    if (code.size() < 4 || code[0] != '\xC9' || code[1] != '\x30')
+        return 0;
+    const qsizetype end = code.indexOf('\0', 3);
+    if (end < 0)
+        return 0;
+    const QByteArray description = code.mid(3, end - 3);
+    const qsizetype space = description.lastIndexOf(' ');
+    const QList<QByteArray> numbers = description.mid(space + 1).split('/');
+    if (space < 0 || numbers.size() != 2)
+        return 0;
+    bool partOk = false;
+    bool countOk = false;
+    const int part = numbers[0].toInt(&partOk);
+    const int count = numbers[1].toInt(&countOk);
+    return partOk && countOk && part >= 1 && part <= count && count <= reader::kMaxParts ? part : 0;
+}
+
 } // namespace
 
 QString CompileCommand::readerProgramPath(const QString &workFolder, const CalculatorModel &calculator, int part,
@@ -42,6 +75,8 @@ QString CompileCommand::readerProgramPath(const QString &workFolder, const Calcu
 
 // Programs of an earlier compile that no longer match the text: the single
 // program when there are parts now (or none), the parts past the last one.
+// A numbered file goes only when it is that part of a reader: story2.83p may
+// as well be the program of story2.txt beside this document.
 QString CompileCommand::removeOlderParts(const QString &workFolder, int partCount)
 {
     QString said;
@@ -49,8 +84,11 @@ QString CompileCommand::removeOlderParts(const QString &workFolder, int partCoun
         QStringList stale;
         if (partCount != 1)
             stale << readerProgramPath(workFolder, *calculator, 0, 1);
-        for (int part = partCount == 1 ? 0 : partCount; part < reader::kMaxParts; ++part)
-            stale << readerProgramPath(workFolder, *calculator, part, reader::kMaxParts);
+        for (int part = partCount == 1 ? 0 : partCount; part < reader::kMaxParts; ++part) {
+            const QString path = readerProgramPath(workFolder, *calculator, part, reader::kMaxParts);
+            if (readerPartNumber(path) == part + 1)
+                stale << path;
+        }
         for (const QString &path : stale) {
             QFile older(path);
             if (!older.exists())

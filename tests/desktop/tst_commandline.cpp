@@ -285,14 +285,20 @@ void TestCommandLine::readerProgramInParts()
     QCOMPARE(shown.screens.first().toText(), reader::drawPage(rows, plan.parts[1].firstPage).toText());
 
     // The classic program by default, and then the reader of a short text:
-    // the parts no longer match it and are removed.
+    // the parts no longer match it and are removed. story2.83p and
+    // story2.8xp are by then the programs of story2.txt, and stay.
     run = program.run({QStringLiteral("--compile"), QStringLiteral("story.txt")}, docs.path());
     QCOMPARE(run.exitCode, 1);
+    writeDocument(docs.filePath(QStringLiteral("story2.txt")), {"Second", "SECOND", "Another text."});
+    QCOMPARE(program.run({QStringLiteral("--compile"), QStringLiteral("--reader"), QStringLiteral("story2.txt")},
+                         docs.path()).exitCode, 0);
     writeDocument(docs.filePath(QStringLiteral("story.txt")), kOrdinary);
     run = program.run({QStringLiteral("--compile"), QStringLiteral("--reader"), QStringLiteral("story.txt")}, docs.path());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QDir(docs.path()).entryList({QStringLiteral("*.8?p")}),
-             (QStringList{QStringLiteral("story.83p"), QStringLiteral("story.8xp")}));
+             (QStringList{QStringLiteral("story.83p"), QStringLiteral("story.8xp"), QStringLiteral("story2.83p"),
+                          QStringLiteral("story2.8xp")}));
+    QCOMPARE(calcemu::loadProgramFile(docs.filePath(QStringLiteral("story2.8xp"))).name, QByteArray("SECOND"));
 
     // More than nine programs' worth: refused with how much to cut, and
     // nothing is left that would pass for this text's program.
@@ -301,7 +307,8 @@ void TestCommandLine::readerProgramInParts()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("more than 9 programs")) && run.err.contains(QStringLiteral("cut about")),
              qPrintable(run.err));
-    QCOMPARE(QDir(docs.path()).entryList({QStringLiteral("*.8?p")}), QStringList());
+    QCOMPARE(QDir(docs.path()).entryList({QStringLiteral("*.8?p")}),
+             (QStringList{QStringLiteral("story2.83p"), QStringLiteral("story2.8xp")}));
 }
 
 void TestCommandLine::sendsAProgramFile_data()
