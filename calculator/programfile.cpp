@@ -102,4 +102,13 @@ ProgramFile readProgramFile(QByteArrayView bytes)
     return file;
 }
 
+QByteArray ionDescription(const ProgramFile &file)
+{
+    const QByteArrayView code = QByteArrayView(file.program).sliced(qMin(file.program.size(), 4 + facts(file.model).tokenBytes));
+    if (code.size() < 3 || quint8(code[0]) != 0xC9 || quint8(code[1]) != 0x30)
+        return {};
+    const qsizetype end = code.indexOf('\0', 3);
+    return end < 0 ? QByteArray() : code.sliced(3, end - 3).toByteArray();
+}
+
 } // namespace calculator

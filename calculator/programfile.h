@@ -27,6 +27,13 @@ struct ProgramFile
 // kind ("a real number", "an application variable", ...).
 ProgramFile readProgramFile(QByteArrayView bytes);
 
+// The description an Ion program shows in Ion's list: after the program's
+// two length words (the entry's and its own) and the model's token bytes,
+// Ion's "ret" and "jr nc,start", a string that ends in a zero. Empty when
+// the file is no program, the program no Ion program, or the string has no
+// end.
+QByteArray ionDescription(const ProgramFile &file);
+
 // The largest program file there is reason to read: a program cannot be
 // larger than a calculator's memory.
 inline constexpr qsizetype kMaxProgramFileBytes = 0x10000 + kFileDataOffset + 64;

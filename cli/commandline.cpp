@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -273,11 +272,12 @@ std::optional<int> readProgramCommandLine(int argc, char *argv[], CommandLine *l
     return std::nullopt;
 }
 
-QString editorDisplayProblem()
+bool editorHasDisplay()
 {
     if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return {};
-    return QStringLiteral("the editor needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set); "
-                          "without one, use --compile, --send or --run (see ziza --help).");
+        return true;
+    printTo(stderr, QStringLiteral("ziza: the editor needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not "
+                                   "set); without one, use --compile, --send or --run (see ziza --help)."));
+    return false;
 }

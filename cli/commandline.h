@@ -72,7 +72,7 @@ void nameTheProgram();
 // --help and --version print and end the program themselves.
 std::optional<int> readProgramCommandLine(int argc, char *argv[], CommandLine *line);
 
-// Why the editor cannot open its window here, ready to print, or nothing
-// when a display is there. Without one, Qt would abort with a message meant
-// for developers.
-QString editorDisplayProblem();
+// Whether the editor can open its window here; when no display is there,
+// says so on standard error (Qt would abort with a message meant for
+// developers).
+bool editorHasDisplay();

@@ -4,6 +4,7 @@
 #include "commandline.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -33,7 +34,7 @@ QString editorExecutable()
 // terminal, a script waiting for --send) sees the editor's exit status.
 int startEditor(char *argv[])
 {
-    const QByteArray editor = QFileInfo(editorExecutable()).filePath().toLocal8Bit();
+    const QByteArray editor = QFile::encodeName(editorExecutable());
     std::fflush(stdout);
     ::execv(editor.constData(), argv);
     std::fprintf(stderr, "ziza: cannot start %s: %s; reinstall the program.\n", editor.constData(),
@@ -51,12 +52,7 @@ int main(int argc, char *argv[])
         return *status;
     if (commandLine.compile)
         return compileDocuments(commandLine);
-    if (!commandLine.send && !commandLine.run) {
-        const QString displayProblem = editorDisplayProblem();
-        if (!displayProblem.isEmpty()) {
-            std::fprintf(stderr, "ziza: %s\n", qPrintable(displayProblem));
-            return 1;
-        }
-    }
+    if (!commandLine.send && !commandLine.run && !editorHasDisplay())
+        return 1;
     return startEditor(argv);
 }

@@ -8,12 +8,12 @@
 #include "readerlayout.h"
 #include "readerprogram.h"
 #include "tiprogramfile.h"
+#include "calculator/programfile.h"
 #include "document/documentcommands.h"
 #include "document/documentformat.h"
 #include "textio/calcname.h"
 #include "textio/error.h"
 #include "textio/textfiles.h"
-#include "calculator/programfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,19 +40,7 @@ int readerPartNumber(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > calculator::kMaxProgramFileBytes)
         return 0;
-    const calculator::ProgramFile program = calculator::readProgramFile(file.readAll());
-    if (!program.isProgram())
-        return 0;
-    // The entry's length word, the program's own, the model's token bytes,
-    // ret, jr nc, then the description and its zero.
-    const qsizetype start = 4 + calculator::facts(program.model).tokenBytes;
-    const QByteArray code = program.program.mid(start);
-    if (code.size() < 4 || code[0] != '\xC9' || code[1] != '\x30')
-        return 0;
-    const qsizetype end = code.indexOf('\0', 3);
-    if (end < 0)
-        return 0;
-    const QByteArray description = code.mid(3, end - 3);
+    const QByteArray description = calculator::ionDescription(calculator::readProgramFile(file.readAll()));
     const qsizetype space = description.lastIndexOf(' ');
     const QList<QByteArray> numbers = description.mid(space + 1).split('/');
     if (space < 0 || numbers.size() != 2)

@@ -107,8 +107,8 @@ private:
 //   never written through, and a failure leaves what was there.
 // - Scratch (for a compile's working files, temp.ett and tmp.z80) removes
 //   whatever stands at the name (a link itself, never its target) and makes
-//   a new file there. It is not atomic: a failed write leaves part of the
-//   file, which the failed compile removes. It spares the file system the
+//   a new file there. It is not atomic: a failed write removes the file,
+//   and what stood there is gone either way. It spares the file system the
 //   forced write-out that replacing a file by renaming costs (about 0.4 ms
 //   a file on ext4), which is most of a small compile's own time.
 // - Atomic (for documents) writes through a temporary file too, but keeps a
@@ -156,7 +156,8 @@ private:
 
 // Whole files as bytes. Each throws Error naming the file and the reason.
 QByteArray readWholeFile(const QString &path);
-// Written as LineWriter writes in `mode`: a failed write leaves the old file.
+// Written as LineWriter writes in `mode`: with Replace and Atomic a failed
+// write leaves the old file.
 void writeWholeFile(const QString &path, QByteArrayView bytes,
                     LineWriter::Mode mode = LineWriter::Mode::Replace);
 // Copies in chunks to a new file at `to`, written as LineWriter writes in `mode`.

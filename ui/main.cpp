@@ -54,11 +54,8 @@ int main(int argc, char *argv[])
             return compileDocuments(commandLine);
     }
 
-    const QString displayProblem = editorDisplayProblem();
-    if (!displayProblem.isEmpty()) {
-        std::fprintf(stderr, "ziza: %s\n", qPrintable(displayProblem));
+    if (!editorHasDisplay())
         return 1;
-    }
     QApplication app(argc, argv);
     nameTheProgram();
     QGuiApplication::setDesktopFileName(QStringLiteral(ZIZA_APP_ID));

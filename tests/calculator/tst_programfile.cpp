@@ -21,6 +21,8 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void fuzzedFilesNeverCrash();
+    void ionDescriptions_data();
+    void ionDescriptions();
 };
 
 void TestProgramFile::soundFiles_data()
@@ -118,6 +120,26 @@ void TestProgramFile::fuzzedFilesNeverCrash()
         }
     }
     qInfo("%d fuzzed files read, %d taken as programs, no crash", kInputs, taken);
+}
+
+void TestProgramFile::ionDescriptions_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("description");
+    const QByteArray ion("\xC9\x30\x0CMy story 2/3\0code", 18);
+    QTest::newRow("TI-83") << programFile(false, "STORY2", ion) << QByteArray("My story 2/3");
+    QTest::newRow("TI-83 Plus, after its token") << programFile(true, "STORY2", "\xBB\x6D" + ion)
+                                                 << QByteArray("My story 2/3");
+    QTest::newRow("no ret and jr nc: not for Ion") << programFile(false, "STORY", "\xC9\x18\x02Hi\0")
+                                                   << QByteArray();
+    QTest::newRow("no zero after the string") << programFile(false, "STORY", "\xC9\x30\x02Hi") << QByteArray();
+    QTest::newRow("no program") << QByteArray("**TI83**") << QByteArray();
+}
+
+void TestProgramFile::ionDescriptions()
+{
+    QFETCH(QByteArray, file);
+    QTEST(calculator::ionDescription(readProgramFile(file)), "description");
 }
 
 QTEST_GUILESS_MAIN(TestProgramFile)
